@@ -1,0 +1,8 @@
+#include "audio/audio_engine.h"
+
+namespace Framework
+{
+
+AudioEngine* AUDIO = nullptr;
+
+}  // namespace Framework

@@ -1,0 +1,105 @@
+#include "core/action.h"
+
+#include "core/game_object.h"
+#include "core/object_factory.h"
+#include "core/transform.h"
+#include "gameplay/level_manager.h"
+#include "render/sprite.h"
+
+#include <cmath>
+
+namespace Framework
+{
+
+namespace
+{
+constexpr float Pi = 3.1415927f;
+}
+
+float EaseSine(float t)
+{
+    const float angle = t * Pi * 0.5f;
+    return static_cast<float>(std::sin(static_cast<double>(angle)));
+}
+
+bool Action::AdvanceClock(float dt)
+{
+    elapsed += dt;
+    if (delay > elapsed)
+        return false;
+    if (elapsed > delay + duration)
+        done = true;
+    return true;
+}
+
+void EasedAction::Update(float dt)
+{
+    if (!AdvanceClock(dt))
+        return;
+    const float t = (elapsed - delay) / duration;
+    progress = t;
+    GameObject* target = FACTORY ? FACTORY->GetObjectById(targetId) : nullptr;
+    if (!target)
+    {
+        done = true;
+        return;
+    }
+    progress = EaseSine(t);
+    Apply(*target, progress);
+}
+
+void MoveAction::Apply(GameObject& target, float eased)
+{
+    if (Transform* transform = target.GetTransform())
+    {
+        transform->x = startX + (endX - startX) * eased;
+        transform->y = startY + (endY - startY) * eased;
+    }
+}
+
+void RotateAction::Apply(GameObject& target, float eased)
+{
+    Transform* transform = target.GetTransform();
+    if (!transform)
+        return;
+    transform->rotation = (startAngle + (endAngle - startAngle) * eased) * Pi / 180.0f;
+    if (done)
+    {
+        while (transform->rotation * 180.0f / Pi >= 360.0f)
+            transform->rotation -= 2.0f * Pi;
+    }
+}
+
+void ScaleAction::Apply(GameObject& target, float eased)
+{
+    if (Transform* transform = target.GetTransform())
+        transform->scale = startScale + (endScale - startScale) * eased;
+}
+
+void FadeAction::Apply(GameObject& target, float eased)
+{
+    if (Sprite* sprite = target.GetSprite())
+        sprite->color.w = startAlpha + (endAlpha - startAlpha) * eased;
+}
+
+void DeleteObjectAction::Update(float dt)
+{
+    elapsed += dt;
+    if (delay > elapsed)
+        return;
+    if (GameObject* target = FACTORY ? FACTORY->GetObjectById(targetId) : nullptr)
+        target->Destroy();
+    done = true;
+}
+
+void ChangeLevelAction::Update(float dt)
+{
+    elapsed += dt;
+    if (delay > elapsed)
+        return;
+    if (LEVEL_MANAGER)
+        LEVEL_MANAGER->GoToLevel(levelName);
+    done = true;
+}
+
+}  // namespace Framework

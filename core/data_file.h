@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/vector_math.h"
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace Framework
+{
+
+enum class DataValueType : int32_t
+{
+    None = 0,
+    Int = 1,
+    Float = 2,
+    Vec2 = 3,
+    Vec3 = 4,
+    Vec4 = 5,
+    String = 6,
+    Bool = 7
+};
+
+// One key line of a data file. The type follows from the shape of the value text.
+struct DataValue
+{
+    std::string key;
+    DataValueType type = DataValueType::None;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    Vec2 vec2Value;
+    Vec3 vec3Value;
+    Vec4 vec4Value;
+    std::string text;  // the raw value text up to the ";"
+    bool boolValue = false;
+};
+
+// One named block of a data file, its key lines in file order.
+struct DataBlock
+{
+    std::string name;
+    std::vector<DataValue> values;
+};
+
+bool IsDataTokenChar(char c);
+bool IsIdentifierStart(char c);
+bool IsIdentifierChar(char c);
+bool IsDigitChar(char c);
+bool IsBraceChar(char c);
+
+// Called with the cursor on the first character of a block name; reads the rest of the
+// block from the stream. On return the line buffer holds the line that ended the block.
+DataBlock ReadDataBlock(std::istream& in, std::string& line, size_t& cursor);
+// Called with the cursor just after a key; false where the line holds no value.
+bool ParseDataValue(DataValue& value, const std::string& line, size_t cursor);
+// Finds the next number token at or after start; appends it to out.
+void ScanNumberToken(const std::string& text, size_t& start, size_t& stop, std::string& out);
+Vec2 ParseVec2(const std::string& text);
+Vec3 ParseVec3(const std::string& text);
+Vec4 ParseVec4(const std::string& text);
+
+// The blocks of a file with blocks (configuration, archetype, level); none if it won't open.
+std::vector<DataBlock> ReadBlockFile(const std::string& path);
+// The flat key list of an image descriptor; empty if it won't open.
+DataBlock ReadFlatFile(const std::string& path);
+
+DataBlock* FindDataBlock(std::vector<DataBlock>& blocks, const std::string& name);
+DataValue* FindDataValue(DataBlock* block, const std::string& key);
+
+// Settings are taken only when the value has the expected type; otherwise `out` keeps
+// the reader's default and the call returns false.
+bool ReadInt(DataBlock* block, const std::string& key, int& out);
+bool ReadFloat(DataBlock* block, const std::string& key, float& out);
+bool ReadIntOrFloat(DataBlock* block, const std::string& key, float& out);
+bool ReadBool(DataBlock* block, const std::string& key, bool& out);
+bool ReadString(DataBlock* block, const std::string& key, std::string& out);
+bool ReadVec2(DataBlock* block, const std::string& key, Vec2& out);
+bool ReadVec3(DataBlock* block, const std::string& key, Vec3& out);
+bool ReadVec4(DataBlock* block, const std::string& key, Vec4& out);
+
+}  // namespace Framework

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/action_list.h"
+#include "core/system.h"
+
+#include <vector>
+
+namespace Framework
+{
+
+class Camera;
+class Message;
+
+// The spine: owns the thirteen systems, paces frames, broadcasts messages.
+class CoreEngine
+{
+public:
+    CoreEngine();
+    ~CoreEngine();
+
+    void AddSystem(System* system);
+    void Initialize();
+    void GameLoop();
+    void BroadcastMessage(Message* message);
+
+    // One frame of the loop: wait, rate control, the thirteen updates, the actions.
+    void RunFrame();
+
+    bool paused = false;
+    float totalTime = 0.0f;
+    ActionList actions;
+    Camera* mainCamera = nullptr;
+    std::vector<System*> systems;
+    int lastClock = 0;
+    bool active = true;
+    float baseFrameTime = 0.016667f;
+
+    // Frame pacing state of the running loop.
+    int targetRate = 60;
+    int slowFrameCount = 0;
+};
+
+extern CoreEngine* CORE;
+
+// Builds the engine and the thirteen systems in their fixed order.
+CoreEngine* BuildEngine();
+// After the loop: every object destroyed while the systems live, then the engine deleted.
+void ShutdownEngine();
+
+}  // namespace Framework

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/component.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Framework
+{
+
+class Transform;
+class Sprite;
+class Body;
+class LogicComponent;
+
+// A named bag of components with an id and a space (layer). Code keeps ids, not pointers.
+class GameObject
+{
+public:
+    GameObject() = default;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    GameComponent* GetComponent(int typeId) const;
+    Transform* GetTransform() const;
+    Sprite* GetSprite() const;
+    Body* GetBody() const;
+    LogicComponent* GetLogicComponent() const;
+
+    void AddComponent(int typeId, GameComponent* component);
+    void SendMessage(Message* message);
+    // Marks the object and queues it for deletion by the factory's next update.
+    void Destroy();
+
+    std::string name;
+    bool destroyed = false;
+    int space = 0;
+    GameObject* next = nullptr;  // newer end of the destruction queue
+    GameObject* prev = nullptr;  // older end
+    std::vector<GameComponent*> components;
+    uint32_t id = 0;
+};
+
+}  // namespace Framework

@@ -1,0 +1,192 @@
+#include "core/object_factory.h"
+
+#include "core/data_file.h"
+#include "core/game_object.h"
+#include "core/resource.h"
+#include "core/transform.h"
+#include "gameplay/level_manager.h"
+
+namespace Framework
+{
+
+GameObjectFactory* FACTORY = nullptr;
+
+namespace
+{
+constexpr float DegreesToRadians = 0.017453292f;
+
+// An Int or a Float value as a float; false for any other type.
+bool ReadNumber(DataBlock& block, const char* key, float& out)
+{
+    DataValue* value = FindDataValue(&block, key);
+    if (!value)
+        return false;
+    if (value->type == DataValueType::Int)
+        out = static_cast<float>(value->intValue);
+    else if (value->type == DataValueType::Float)
+        out = value->floatValue;
+    else
+        return false;
+    return true;
+}
+
+void ApplyOverrides(GameObject& object, DataBlock& overrides)
+{
+    if (Transform* transform = object.GetTransform())
+    {
+        DataValue* position = FindDataValue(&overrides, "Position");
+        if (position && position->type == DataValueType::Vec2)
+        {
+            transform->x = position->vec2Value.x;
+            transform->y = position->vec2Value.y;
+        }
+        float rotation = 0.0f;
+        if (ReadNumber(overrides, "Rotation", rotation))
+            transform->rotation = rotation * DegreesToRadians;
+        float scale = 0.0f;
+        if (ReadNumber(overrides, "Scale", scale))
+            transform->scale = scale;
+    }
+    DataValue* space = FindDataValue(&overrides, "Space");
+    if (space && space->type == DataValueType::Int)
+        object.space = space->intValue;
+}
+}  // namespace
+
+GameObjectFactory::GameObjectFactory()
+{
+    FACTORY = this;
+    RegisterCreator("Transform", new ComponentCreatorType<Transform>(ComponentTypeTransform));
+}
+
+GameObjectFactory::~GameObjectFactory()
+{
+    for (auto& [name, creator] : creators)
+        delete creator;
+    // Anything left (only when shutdown was skipped) still goes.
+    for (auto& [id, object] : objects)
+        delete object;
+    if (FACTORY == this)
+        FACTORY = nullptr;
+}
+
+void GameObjectFactory::RegisterCreator(const std::string& name, ComponentCreator* creator)
+{
+    auto found = creators.find(name);
+    if (found != creators.end())
+    {
+        delete found->second;
+        found->second = creator;
+        return;
+    }
+    creators[name] = creator;
+}
+
+GameObject* GameObjectFactory::CreateObject(ArchetypeResource* archetype, int space, DataBlock* overrides)
+{
+    // Callers pass the archetype lookup untested: without one there is nothing to build.
+    if (!archetype)
+        return nullptr;
+    GameObject* object = new GameObject();
+    object->name = archetype->name;
+    object->space = space;
+    for (DataBlock& block : archetype->blocks)
+    {
+        auto found = creators.find(block.name);
+        if (found == creators.end())
+            continue;
+        GameComponent* component = found->second->Create();
+        component->Serialize(block, *archetype);
+        component->typeId = found->second->typeId;
+        object->components.push_back(component);
+    }
+    object->id = ++lastId;
+    objects[object->id] = object;
+    if (overrides)
+        ApplyOverrides(*object, *overrides);
+    for (GameComponent* component : object->components)
+    {
+        component->owner = object;
+        component->Initialize();
+    }
+    return object;
+}
+
+GameObject* GameObjectFactory::CreateEmptyObject()
+{
+    GameObject* object = new GameObject();
+    object->id = ++lastId;
+    objects[object->id] = object;
+    return object;
+}
+
+GameObject* GameObjectFactory::GetObjectById(uint32_t id) const
+{
+    auto found = objects.find(id);
+    if (found == objects.end() || found->second->destroyed)
+        return nullptr;
+    return found->second;
+}
+
+GameObject* GameObjectFactory::FindObjectByName(const std::string& name) const
+{
+    for (const auto& [id, object] : objects)
+        if (!object->destroyed && object->name == name)
+            return object;
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObjectFactory::FindObjectsByName(const std::string& name) const
+{
+    std::vector<GameObject*> found;
+    for (const auto& [id, object] : objects)
+        if (!object->destroyed && object->name == name)
+            found.push_back(object);
+    return found;
+}
+
+void GameObjectFactory::QueueForDestruction(GameObject* object)
+{
+    object->next = nullptr;
+    object->prev = destroyQueue.tail;
+    if (destroyQueue.tail)
+        destroyQueue.tail->next = object;
+    else
+        destroyQueue.head = object;
+    destroyQueue.tail = object;
+    ++destroyQueue.count;
+}
+
+void GameObjectFactory::Update(float)
+{
+    while (destroyQueue.count > 0)
+    {
+        GameObject* object = destroyQueue.head;
+        destroyQueue.head = object->next;
+        if (destroyQueue.head)
+            destroyQueue.head->prev = nullptr;
+        else
+            destroyQueue.tail = nullptr;
+        --destroyQueue.count;
+        object->next = object->prev = nullptr;
+
+        auto found = objects.find(object->id);
+        if (found == objects.end() || found->second != object)
+            continue;
+        if (LEVEL_MANAGER)
+            LEVEL_MANAGER->RemoveFromSpawnedObjectList(object->id);
+        objects.erase(found);
+        delete object;
+    }
+}
+
+void GameObjectFactory::DestroyAllObjects()
+{
+    if (LEVEL_MANAGER)
+        LEVEL_MANAGER->UnloadLevel();
+    for (auto& [id, object] : objects)
+        object->Destroy();
+    Update(1.0f);
+}
+
+}  // namespace Framework

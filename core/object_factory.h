@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/system.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Framework
+{
+
+class GameObject;
+class ComponentCreator;
+class ArchetypeResource;
+struct DataBlock;
+
+// Owns every game object. Ids count up from 1 and are never reused; destroyed objects
+// wait in a queue and are deleted, oldest first, by the factory's update.
+class GameObjectFactory : public System
+{
+public:
+    GameObjectFactory();
+    ~GameObjectFactory() override;
+
+    void Update(float dt) override;
+    std::string GetName() override { return "Factory"; }
+
+    GameObject* CreateObject(ArchetypeResource* archetype, int space, DataBlock* overrides);
+    GameObject* CreateEmptyObject();
+    GameObject* GetObjectById(uint32_t id) const;
+    GameObject* FindObjectByName(const std::string& name) const;
+    std::vector<GameObject*> FindObjectsByName(const std::string& name) const;
+    void DestroyAllObjects();
+
+    // Enters a creator under a component name; a later entry replaces an earlier one.
+    void RegisterCreator(const std::string& name, ComponentCreator* creator);
+    // The tail end of GameObject::Destroy.
+    void QueueForDestruction(GameObject* object);
+
+    struct DestroyQueue
+    {
+        uint32_t count = 0;
+        GameObject* head = nullptr;  // oldest
+        GameObject* tail = nullptr;  // newest
+    };
+
+    uint32_t lastId = 0;
+    std::map<std::string, ComponentCreator*> creators;
+    // Ordered by id, so name lookups find the oldest live object of a name.
+    std::map<uint32_t, GameObject*> objects;
+    DestroyQueue destroyQueue;
+};
+
+extern GameObjectFactory* FACTORY;
+
+}  // namespace Framework

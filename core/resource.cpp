@@ -1,0 +1,84 @@
+#include "core/resource.h"
+
+#include "render/graphics.h"
+
+namespace Framework
+{
+
+std::string StripTxt(const std::string& fileName)
+{
+    return fileName.size() >= 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
+}
+
+TextureResource::TextureResource(const std::string& descriptorFileName)
+    : Resource(StripTxt(descriptorFileName), ResourceTexture)
+{
+    ReadDataFile();
+}
+
+TextureResource::~TextureResource()
+{
+    if (texture && GRAPHICS)
+        GRAPHICS->ReleaseTexture(texture);
+}
+
+void TextureResource::ReadDataFile()
+{
+    descriptor = ReadFlatFile(FilePath(FilePathImage, name + ".txt").fullPath);
+}
+
+void TextureResource::Load()
+{
+    if (!texture && GRAPHICS)
+        texture = GRAPHICS->LoadTexture(name + ".png");
+}
+
+LevelResource::LevelResource(const std::string& fileName, ResourceType kind) : Resource(StripTxt(fileName), kind)
+{
+    ReadDataFile();
+}
+
+void LevelResource::ReadDataFile()
+{
+    const int folder = type == ResourceSavedLevel ? FilePathSavedLevel : FilePathLevel;
+    for (DataBlock& block : ReadBlockFile(FilePath(folder, name + ".txt").fullPath))
+    {
+        if (block.name == "AudioInfo")
+            ReadInt(&block, "AudioGroup", audioGroup);
+        else if (block.name == "ChargeInfo")
+        {
+            ReadIntOrFloat(&block, "ChargeMax", chargeMax);
+            ReadIntOrFloat(&block, "ChargeIncrement", chargeIncrement);
+        }
+        else
+            objectBlocks.push_back(std::move(block));
+    }
+}
+
+ArchetypeResource::ArchetypeResource(const std::string& fileName)
+    : Resource(StripTxt(fileName), ResourceArchetype)
+{
+    ReadDataFile();
+}
+
+void ArchetypeResource::ReadDataFile()
+{
+    blocks = ReadBlockFile(FilePath(FilePathArchetype, name + ".txt").fullPath);
+}
+
+ShaderResource::ShaderResource(const std::string& fileName)
+    : Resource(fileName, ResourceShader), path(FilePathShader, fileName)
+{
+}
+
+ConfigResource::ConfigResource() : Resource("ConfigFile", ResourceConfig)
+{
+    ReadDataFile();
+}
+
+void ConfigResource::ReadDataFile()
+{
+    blocks = ReadBlockFile(FilePath(FilePathData, "ConfigFile.txt").fullPath);
+}
+
+}  // namespace Framework

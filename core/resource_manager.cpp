@@ -1,0 +1,134 @@
+#include "core/resource_manager.h"
+
+#include "audio/verse_recorder.h"
+#include "core/windows_system.h"
+#include "gameplay/level_manager.h"
+
+namespace Framework
+{
+
+ResourceManager* RESOURCE_MANAGER = nullptr;
+
+namespace
+{
+constexpr int32_t ConfigId = 1;
+
+std::vector<std::string> List(const std::string& folder, const std::string& extension, bool relative)
+{
+    std::vector<std::string> names;
+    ListFiles(names, folder, extension, relative);
+    return names;
+}
+}  // namespace
+
+ResourceManager::ResourceManager()
+{
+    RESOURCE_MANAGER = this;
+    // Read at once, so every later system constructor can read its own block.
+    resources[ConfigId] = new ConfigResource();
+    nextId = ConfigId + 1;
+}
+
+ResourceManager::~ResourceManager()
+{
+    for (auto& [id, resource] : resources)
+        delete resource;
+    resources.clear();
+    replayLogNames.clear();
+    if (RESOURCE_MANAGER == this)
+        RESOURCE_MANAGER = nullptr;
+}
+
+void ResourceManager::Register(Resource* resource)
+{
+    resource->id = nextId;
+    resources[nextId] = resource;
+    ++nextId;
+}
+
+void ResourceManager::Initialize()
+{
+    for (const std::string& name : List("Data/Shaders", "fx", true))
+        Register(new ShaderResource(name));
+    for (const std::string& name : List("Data/Images", "txt", true))
+        Register(new TextureResource(name));
+    for (const std::string& name : List("Data/Archetypes", "txt", true))
+        Register(new ArchetypeResource(name));
+    for (const std::string& name : List("Data/Levels", "txt", true))
+        Register(new LevelResource(name, ResourceLevel));
+    for (const std::string& name : List(FilePath(FilePathSavedLevel, "unneeded.txt").directory, "txt", false))
+        AddResource(name, ResourceSavedLevel);
+    for (const std::string& name : List(FilePath(FilePathSavedMusic, "unneeded.txt").directory, "txt", false))
+        if (LEVEL_MANAGER)
+            LEVEL_MANAGER->verseRecorder.LoadVerseFile(name);
+    ListFiles(replayLogNames, "Data/ReplayLogs", "txt", true);
+}
+
+Resource* ResourceManager::Find(const std::string& name, ResourceType kind) const
+{
+    for (const auto& [id, resource] : resources)
+        if (resource->type == kind && resource->name == name)
+            return resource;
+    return nullptr;
+}
+
+int32_t ResourceManager::AcquireResource(const std::string& name, ResourceType kind)
+{
+    for (const auto& [id, resource] : resources)
+    {
+        if (resource->type != kind || resource->name != name)
+            continue;
+        if (resource->refCount == 0)
+            resource->Load();
+        ++resource->refCount;
+        return id;
+    }
+    return 0;
+}
+
+Resource* ResourceManager::GetResource(int32_t id) const
+{
+    auto found = resources.find(id);
+    return found == resources.end() ? nullptr : found->second;
+}
+
+void ResourceManager::ReleaseResource(int32_t id)
+{
+    Resource* resource = GetResource(id);
+    if (!resource || resource->refCount <= 0)
+        return;
+    if (--resource->refCount == 0)
+        resource->Unload();
+}
+
+ArchetypeResource* ResourceManager::FindArchetype(const std::string& name) const
+{
+    return static_cast<ArchetypeResource*>(Find(name, ResourceArchetype));
+}
+
+void ResourceManager::AddResource(const std::string& fileName, ResourceType kind)
+{
+    switch (kind)
+    {
+    case ResourceTexture: Register(new TextureResource(fileName)); break;
+    case ResourceLevel:
+    case ResourceSavedLevel: Register(new LevelResource(fileName, kind)); break;
+    case ResourceArchetype: Register(new ArchetypeResource(fileName)); break;
+    case ResourceShader: Register(new ShaderResource(fileName)); break;
+    case ResourceConfig: Register(new ConfigResource()); break;
+    default: break;  // no such kind: nothing to make
+    }
+}
+
+ConfigResource* ResourceManager::Config() const
+{
+    return static_cast<ConfigResource*>(GetResource(ConfigId));
+}
+
+DataBlock* ResourceManager::ConfigBlock(const std::string& name) const
+{
+    ConfigResource* config = Config();
+    return config ? FindDataBlock(config->blocks, name) : nullptr;
+}
+
+}  // namespace Framework

@@ -1,0 +1,8 @@
+#include "input_physics/physics.h"
+
+namespace Framework
+{
+
+Physics* PHYSICS = nullptr;
+
+}  // namespace Framework

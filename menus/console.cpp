@@ -1,0 +1,8 @@
+#include "menus/console.h"
+
+namespace Framework
+{
+
+Console* CONSOLE = nullptr;
+
+}  // namespace Framework

@@ -1,0 +1,8 @@
+#include "render/particle_system.h"
+
+namespace Framework
+{
+
+ParticleSystem* PARTICLES = nullptr;
+
+}  // namespace Framework

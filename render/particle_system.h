@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/system.h"
+
+namespace Framework
+{
+
+class ParticleSystem;
+extern ParticleSystem* PARTICLES;
+
+// Not built yet: the least that lets the frame loop run.
+class ParticleSystem : public System
+{
+public:
+    ParticleSystem() { PARTICLES = this; }
+    ~ParticleSystem() override
+    {
+        if (PARTICLES == this)
+            PARTICLES = nullptr;
+    }
+    void Update(float) override {}
+    std::string GetName() override { return "Particle System"; }
+};
+
+
+}  // namespace Framework
