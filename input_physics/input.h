@@ -1,26 +1,138 @@
 #pragma once
 
 #include "core/system.h"
+#include "core/vector_math.h"
+
+#include <cstdint>
+#include <fstream>
+#include <string>
 
 namespace Framework
 {
 
+class GameObject;
+class Message;
+class MouseInteraction;
+
 class Input;
 extern Input* INPUT;
 
-// Not built yet: the least that lets the frame loop run.
+// One mouse button, index 0 left, 1 right, 2 middle.
+struct ButtonState
+{
+    bool down = false;      // set by a press, cleared by its release
+    bool wasDown = false;   // `down` when this frame's message pump began (copied by the window system)
+    bool holdSent = false;  // the hold has been reported for the current press
+    uint32_t holdFrames = 0;  // frames counted towards the hold; kept across a release without a hold
+};
+
+struct MouseState
+{
+    static constexpr int buttonCount = 3;
+
+    ButtonState buttons[buttonCount];
+    Vec2 screenPosition;          // client pixels of the last mouse event, y down
+    Vec2 worldPosition;           // world position of the last mouse event
+    Vec2 previousWorldPosition;   // worldPosition before the last mouse event
+    bool dragging = false;
+    MouseInteraction* hoveredInteraction = nullptr;  // the area that last got a hover start
+    int32_t hoveredObjectId = -1;                    // its owner's id, -1 when none
+};
+
+// One parsed input-log line, replayed at its time.
+struct ReplayEvent
+{
+    float time = 0.0f;
+    int type = 0;
+    char key = 0;
+    int8_t button = 0;
+    Vec2 position;
+    bool doubleClick = false;
+    ReplayEvent* next = nullptr;
+    ReplayEvent* previous = nullptr;
+};
+
+enum ReplayEventType
+{
+    ReplayEventKeyDown = 0,
+    ReplayEventMouseDown = 2,
+    ReplayEventMouseUp = 3,
+    ReplayEventMouseMove = 4
+};
+
+// The replay events in file order; the list owns them.
+struct ReplayEventList
+{
+    ReplayEventList() = default;
+    ReplayEventList(const ReplayEventList&) = delete;
+    ReplayEventList& operator=(const ReplayEventList&) = delete;
+    ~ReplayEventList() { Clear(); }
+
+    void PushBack(ReplayEvent* event);
+    void Clear();
+
+    uint32_t count = 0;
+    ReplayEvent* first = nullptr;
+    ReplayEvent* last = nullptr;
+};
+
+// Every live mouse area in creation order; the areas link and unlink themselves.
+struct MouseInteractionList
+{
+    void PushBack(MouseInteraction* interaction);
+    void Unlink(MouseInteraction* interaction);
+
+    uint32_t count = 0;
+    MouseInteraction* first = nullptr;
+    MouseInteraction* last = nullptr;
+};
+
+// Turns the window's keys and mouse events into messages; the only place the game learns
+// about the mouse.
 class Input : public System
 {
 public:
-    Input() { INPUT = this; }
-    ~Input() override
-    {
-        if (INPUT == this)
-            INPUT = nullptr;
-    }
-    void Update(float) override {}
-    std::string GetName() override { return "Input"; }
-};
+    Input();
+    ~Input() override;
 
+    void Update(float dt) override;
+    std::string GetName() override { return "Input"; }
+    void Initialize() override;
+    void SendMessage(Message* message) override;
+
+    // Event operations, called by the window system's message pump (and by a replay).
+    // Positions are client pixels, origin top left, y down.
+    void OnKeyDown(char key);
+    void OnMouseDown(int button, bool doubleClick, float x, float y);
+    void OnMouseUp(int button, float x, float y);
+    void OnMouseMove(float x, float y);
+
+    // The mouse area under a world point, or none.
+    MouseInteraction* PickInteraction(Vec2 worldPoint) const;
+    // Client pixels to world units through the main camera.
+    Vec2 ScreenToWorld(float x, float y) const;
+
+    bool logging = false;
+    std::ofstream logStream;
+    char separator = '=';
+    float logStartTime = 0.0f;
+    bool replaying = false;
+    bool showMouseover = false;
+    bool playInputEnabled = true;
+    MouseState mouse;
+    uint32_t holdWait = 0;
+    GameObject* cursorObject = nullptr;
+    float replayStartTime = 0.0f;
+    ReplayEventList replayEvents;
+    ReplayEvent* currentEvent = nullptr;
+    MouseInteractionList mouseInteractions;
+
+private:
+    void UpdatePositions(float x, float y);
+    void DetectHolds();
+    void DrawMouseAreas() const;
+    // Starting and stopping the input log; the '!' key's hook.
+    void ToggleLogging();
+};
 
 }  // namespace Framework
