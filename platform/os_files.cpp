@@ -1,0 +1,156 @@
+// Folders and files, the same for both backends.
+
+#include "platform/os.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace os {
+namespace {
+
+std::string withSlashes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string homeFolder()
+{
+    std::string home = environment("HOME");
+    if (home.empty())
+        if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
+            home = entry->pw_dir;
+    return home;
+}
+
+// One value of user-dirs.dirs: "$HOME/rest" or "/absolute", with backslash escapes.
+// Anything else is not a usable folder and gives an empty string.
+std::string userDirsValue(std::string_view quoted, const std::string& home)
+{
+    if (quoted.size() < 2 || quoted.front() != '"')
+        return std::string();
+    std::string value;
+    for (size_t i = 1; i < quoted.size(); ++i)
+    {
+        const char c = quoted[i];
+        if (c == '"')
+            break;
+        if (c == '\\' && i + 1 < quoted.size())
+            value += quoted[++i];
+        else
+            value += c;
+    }
+    if (value.starts_with("$HOME"))
+    {
+        const std::string rest = value.substr(5);
+        if (!rest.empty() && rest.front() != '/')
+            return std::string();
+        value = home + rest;
+    }
+    if (value.empty() || value.front() != '/')
+        return std::string();
+    return value;
+}
+
+// The Documents entry of the user's user-dirs.dirs, read as text: the file is shell syntax,
+// and it is never run.
+std::string documentsFromUserDirs(const std::string& home)
+{
+    std::string configHome = environment("XDG_CONFIG_HOME");
+    if (configHome.empty() || configHome.front() != '/')
+        configHome = home + "/.config";
+    std::ifstream file(configHome + "/user-dirs.dirs");
+    std::string line;
+    std::string found;
+    while (std::getline(file, line))
+    {
+        std::string_view rest(line);
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+            rest.remove_prefix(1);
+        constexpr std::string_view key = "XDG_DOCUMENTS_DIR=";
+        if (rest.starts_with(key))
+            found = userDirsValue(rest.substr(key.size()), home);
+    }
+    return found;
+}
+
+std::string withoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+std::string CurrentDirectory()
+{
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+std::string DocumentsFolder()
+{
+    const std::string home = homeFolder();
+    std::string documents = documentsFromUserDirs(home);
+    if (documents.empty())
+    {
+        documents = environment("XDG_DOCUMENTS_DIR");
+        if (!documents.empty() && documents.front() != '/')
+            documents.clear();
+    }
+    if (documents.empty())
+        documents = home + "/Documents";
+    return withoutTrailingSlash(documents);
+}
+
+bool CreateDirectory(const std::string& path)
+{
+    return mkdir(withSlashes(path).c_str(), 0777) == 0;
+}
+
+std::vector<std::string> FindFiles(const std::string& pattern)
+{
+    const std::string path = withSlashes(pattern);
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const std::string namePattern = slash == std::string::npos ? path : path.substr(slash + 1);
+
+    std::vector<std::string> names;
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr)
+        return names;
+    while (const dirent* entry = readdir(directory))
+    {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (fnmatch(namePattern.c_str(), entry->d_name, FNM_CASEFOLD) == 0)
+            names.emplace_back(name);
+    }
+    closedir(directory);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool DeleteFile(const std::string& path)
+{
+    return unlink(withSlashes(path).c_str()) == 0;
+}
+
+}  // namespace os

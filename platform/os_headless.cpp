@@ -1,0 +1,196 @@
+// The headless backend: windows are plain records on one imaginary monitor; nothing is drawn
+// and the desktop's events are whatever a test injects through os_headless.h.
+
+#include "platform/os_headless.h"
+
+#include "platform/os_internal.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace os {
+namespace {
+
+// Frame of a captioned window, in pixels: left, top (caption included), right, bottom.
+constexpr Rect kCaptionFrame{8, 31, 8, 8};
+constexpr uint32_t kDoubleClickTime = 500;
+constexpr int kDoubleClickDistance = 4;
+
+struct HeadlessWindow
+{
+    Point origin;
+    Point size;
+    bool maximized = false;
+};
+
+HeadlessWindow& record(const Window& window)
+{
+    return *static_cast<HeadlessWindow*>(window.native);
+}
+
+struct HeadlessDesktop
+{
+    int monitorWidth = 1920;
+    int monitorHeight = 1080;
+    Window* active = nullptr;
+    bool activeSet = false;
+    bool cursorShown = true;
+};
+
+HeadlessDesktop& desktop()
+{
+    static HeadlessDesktop instance;
+    return instance;
+}
+
+class HeadlessBackend final : public detail::Backend
+{
+public:
+    bool CreateNative(Window& window, int x, int y, int width, int height) override
+    {
+        auto* native = new HeadlessWindow;
+        native->origin = Point{x == kDefaultPosition ? 100 : x, y == kDefaultPosition ? 100 : y};
+        native->size = Point{width, height};
+        window.native = native;
+        const Rect frame = Frame(window);
+        native->origin.x += frame.left;
+        native->origin.y += frame.top;
+        native->size.x = std::max(width - frame.left - frame.right, 1);
+        native->size.y = std::max(height - frame.top - frame.bottom, 1);
+        return true;
+    }
+
+    void DestroyNative(Window& window) override
+    {
+        if (desktop().active == &window)
+            desktop().active = nullptr;
+        delete &record(window);
+        window.native = nullptr;
+    }
+
+    void Show(Window& window, ShowCommand command) override
+    {
+        HeadlessWindow& native = record(window);
+        if (command == ShowCommand::Maximized)
+        {
+            native.maximized = true;
+            native.origin = Point{Frame(window).left, Frame(window).top};
+            native.size = Point{desktop().monitorWidth - Frame(window).left - Frame(window).right,
+                                desktop().monitorHeight - Frame(window).top - Frame(window).bottom};
+        }
+        else if (command == ShowCommand::Normal)
+            native.maximized = false;
+        // Showing a window gives it the focus unless a test decided who holds it.
+        if (command != ShowCommand::Hide && !desktop().activeSet)
+            desktop().active = &window;
+        if (command == ShowCommand::Hide && desktop().active == &window)
+            desktop().active = nullptr;
+    }
+
+    void ApplyStyle(Window&) override {}
+    bool IsMaximized(const Window& window) override { return record(window).maximized; }
+    void Poll() override {}
+    void CreateCursor(Cursor&, const detail::Image&) override {}
+    void CreateIcon(Icon&, const detail::Image&) override {}
+    void ApplyCursor(Cursor*) override {}
+    void ApplyIcon(Window&, Icon*) override {}
+    void ShowCursor(bool show) override { desktop().cursorShown = show; }
+
+    Window* Active() override
+    {
+        Window* active = desktop().active;
+        return active != nullptr && !active->destroyed && active->visible ? active : nullptr;
+    }
+
+    int MonitorIndex(const Window*) override { return 0; }
+
+    MonitorInfo Monitor(int) override
+    {
+        MonitorInfo info;
+        info.monitor = Rect{0, 0, desktop().monitorWidth, desktop().monitorHeight};
+        info.work = info.monitor;
+        info.primary = true;
+        return info;
+    }
+
+    Rect Frame(const Window& window) override
+    {
+        return (window.style & kStylePopup) == 0 && (window.style & kStyleCaption) != 0 ? kCaptionFrame : Rect{};
+    }
+
+    Point ClientSize(const Window& window) override { return record(window).size; }
+    void SetClientSize(Window& window, int width, int height) override { record(window).size = Point{width, height}; }
+    Point ClientOrigin(const Window& window) override { return record(window).origin; }
+    void SetClientOrigin(Window& window, int x, int y) override { record(window).origin = Point{x, y}; }
+
+    void MessageBox(Window*, const std::string& text, const std::string& caption) override
+    {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    }
+
+    uint32_t DoubleClickTime() override { return kDoubleClickTime; }
+    int DoubleClickDistance() override { return kDoubleClickDistance; }
+};
+
+}  // namespace
+
+namespace detail {
+
+std::unique_ptr<Backend> MakeHeadlessBackend()
+{
+    return std::make_unique<HeadlessBackend>();
+}
+
+}  // namespace detail
+
+namespace headless {
+
+void Reset()
+{
+    desktop() = HeadlessDesktop();
+}
+
+void Close(Window* window)
+{
+    detail::QueueClose(window);
+}
+
+void Type(Window* window, char character)
+{
+    detail::QueueCharacter(window, character);
+}
+
+void MoveMouse(Window* window, int x, int y)
+{
+    detail::QueueMouseMove(window, Point{x, y});
+}
+
+void Press(Window* window, int button, int x, int y, uint32_t timeMs)
+{
+    detail::QueueButton(window, button, true, Point{x, y}, timeMs);
+}
+
+void Release(Window* window, int button, int x, int y)
+{
+    detail::QueueButton(window, button, false, Point{x, y}, 0);
+}
+
+void SetActiveWindow(Window* window)
+{
+    desktop().active = window;
+    desktop().activeSet = true;
+}
+
+void SetMonitorSize(int width, int height)
+{
+    desktop().monitorWidth = width;
+    desktop().monitorHeight = height;
+}
+
+bool CursorShown()
+{
+    return desktop().cursorShown;
+}
+
+}  // namespace headless
+}  // namespace os
