@@ -1,23 +1,13 @@
 #include "core/engine.h"
 
-#include "audio/audio_engine.h"
 #include "core/camera.h"
 #include "core/game_object.h"
 #include "core/host.h"
 #include "core/message.h"
 #include "core/message_board.h"
 #include "core/object_factory.h"
-#include "core/resource_manager.h"
 #include "core/transform.h"
-#include "core/windows_system.h"
-#include "gameplay/game_logic.h"
-#include "gameplay/level_manager.h"
-#include "input_physics/input.h"
-#include "input_physics/physics.h"
 #include "menus/console.h"
-#include "menus/menu_system.h"
-#include "render/graphics.h"
-#include "render/particle_system.h"
 
 #include <cstdlib>
 
@@ -130,34 +120,6 @@ void CoreEngine::BroadcastMessage(Message* message)
     // The size is read at each step: a handler may broadcast again.
     for (size_t index = 0; index < systems.size(); ++index)
         systems[index]->SendMessage(message);
-}
-
-CoreEngine* BuildEngine()
-{
-    CoreEngine* engine = new CoreEngine();
-    engine->AddSystem(new ResourceManager());
-    engine->AddSystem(new MessagingSystem());
-    engine->AddSystem(new WindowsSystem());
-    engine->AddSystem(new Input());
-    engine->AddSystem(new LevelManager());
-    engine->AddSystem(new MenuSystem());
-    engine->AddSystem(new Physics());
-    engine->AddSystem(new Console());
-    engine->AddSystem(new GameLogic());
-    engine->AddSystem(new ParticleSystem());
-    engine->AddSystem(new GameObjectFactory());
-    engine->AddSystem(new AudioEngine());
-    engine->AddSystem(new Graphics());
-    return engine;
-}
-
-void ShutdownEngine()
-{
-    if (!CORE)
-        return;
-    if (FACTORY)
-        FACTORY->DestroyAllObjects();
-    delete CORE;
 }
 
 }  // namespace Framework

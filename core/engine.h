@@ -42,9 +42,4 @@ public:
 
 extern CoreEngine* CORE;
 
-// Builds the engine and the thirteen systems in their fixed order.
-CoreEngine* BuildEngine();
-// After the loop: every object destroyed while the systems live, then the engine deleted.
-void ShutdownEngine();
-
 }  // namespace Framework

@@ -1,44 +1,247 @@
 #include "core/windows_system.h"
 
+#include "core/camera.h"
+#include "core/data_file.h"
+#include "core/engine.h"
 #include "core/host.h"
-
-#include <filesystem>
+#include "core/message.h"
+#include "core/resource_manager.h"
+#include "input_physics/input.h"
 
 namespace Framework
 {
 
 WindowsSystem* WINDOWS = nullptr;
 
+namespace
+{
+constexpr const char* WindowClassName = "WindowClass";
+constexpr uint32_t FullscreenStyle = os::kStylePopup | 0x8;
+constexpr float ConstructionWidth = 1024.0f;
+constexpr float ConstructionHeight = 576.0f;
+
+// Without a configured internal size the view keeps the construction size, so the window
+// stays visible and the camera keeps a finite scale.
+Vec2 EffectiveInternalSize(float width, float height)
+{
+    if (width > 0.0f && height > 0.0f)
+        return {width, height};
+    return {ConstructionWidth, ConstructionHeight};
+}
+}  // namespace
+
 WindowsSystem::WindowsSystem()
 {
     WINDOWS = this;
-    std::error_code error;
-    workingDirectory = std::filesystem::current_path(error).string();
-    userFolder = GetHost().documentsFolder() + "/Quorvel/Halvendrift/";
+
+    DataBlock* block = RESOURCE_MANAGER ? RESOURCE_MANAGER->ConfigBlock("WindowsSystem") : nullptr;
+    Vec2 internalSize;
+    if (ReadVec2(block, "InternalWindowSize", internalSize))
+    {
+        internalWidth = internalSize.x;
+        internalHeight = internalSize.y;
+    }
+    ReadString(block, "WindowTitle", title);
+    ReadBool(block, "Fullscreen", fullscreen);
+
+    windowWidth = ConstructionWidth;
+    windowHeight = ConstructionHeight;
+
+    workingDirectory = os::CurrentDirectory();
+
+    // An existing folder is the normal case. A fresh account may have no Documents yet.
+    const std::string documents = GetHost().documentsFolder();
+    os::CreateDirectory(documents);
+    userFolder = documents + "/Quorvel";
+    os::CreateDirectory(userFolder);
+    userFolder += "/Halvendrift";
+    os::CreateDirectory(userFolder);
+    userFolder += "/";
+    os::CreateDirectory(userFolder + "Logs");
+    os::CreateDirectory(userFolder + "SavedMusic");
 }
 
 WindowsSystem::~WindowsSystem()
 {
+    os::UnregisterWindowClass(WindowClassName, instance);
     if (WINDOWS == this)
         WINDOWS = nullptr;
+}
+
+void WindowsSystem::Initialize()
+{
+    if (fullscreen)
+    {
+        style = FullscreenStyle;
+        createPosition = 0;
+    }
+    else
+    {
+        style = os::kStyleWindowed;
+        createPosition = os::kDefaultPosition;
+    }
+
+    instance = os::ThisModule();
+
+    os::WindowClass windowClass;
+    windowClass.name = WindowClassName;
+    windowClass.procedure = WindowProc;
+    windowClass.doubleClicks = true;
+    windowClass.icon = os::LoadIcon(os::kIconGame);
+    windowClass.cursor = os::LoadCursor(os::kCursorNormal);
+    os::RegisterWindowClass(windowClass);
+
+    normalCursor = windowClass.cursor;
+    alternateCursor = os::LoadCursor(os::kCursorBall);
+
+    os::WindowDescription description;
+    description.className = WindowClassName;
+    description.title = title;
+    description.style = style;
+    description.exStyle = os::kExStyleClientEdge;
+    description.x = createPosition;
+    description.y = createPosition;
+    description.width = static_cast<int>(windowWidth);
+    description.height = static_cast<int>(windowHeight);
+    hwnd = os::CreateWindow(description);
+
+    monitor = os::MonitorFromWindow(hwnd);
+    monitorInfo = os::GetMonitorInfo(monitor);
+    monitorWidth = static_cast<float>(monitorInfo.monitor.Width());
+    monitorHeight = static_cast<float>(monitorInfo.monitor.Height());
+
+    SetWindowSize(0.0f, 0.0f);
+
+    os::ShowWindow(hwnd, os::ShowCommand::Show);
+    os::ShowCursor(true);
+}
+
+void WindowsSystem::Update(float)
+{
+    // Before any event of this frame: a press now is fresh only if the button was up.
+    if (INPUT)
+        for (ButtonState& button : INPUT->mouse.buttons)
+            button.wasDown = button.down;
+
+    os::WindowMessage message;
+    while (os::PeekMessage(message))
+    {
+        if (message.kind == os::MessageKind::Quit)
+        {
+            MessageQuit quit;
+            CORE->BroadcastMessage(&quit);
+            continue;
+        }
+        os::DispatchMessage(message);
+    }
+}
+
+void WindowsSystem::SendMessage(Message* message)
+{
+    os::Cursor* cursor = nullptr;
+    if (message->id == MessageIdBallDrop)
+        cursor = alternateCursor;
+    else if (message->id == MessageIdBallReset)
+        cursor = normalCursor;
+    else
+        return;
+    // Set now, and as the class cursor so the next mouse move keeps it.
+    os::SetCursor(cursor);
+    os::SetClassCursor(WindowClassName, cursor);
+}
+
+void WindowsSystem::SetWindowSize(float width, float height)
+{
+    const bool askedForMode = width == 0.0f && height == 0.0f;
+    if (!askedForMode && width == windowWidth && height == windowHeight)
+        return;
+
+    const Vec2 internalSize = EffectiveInternalSize(internalWidth, internalHeight);
+    if (fullscreen)
+    {
+        width = monitorWidth;
+        height = monitorHeight;
+    }
+    else if (askedForMode)
+    {
+        width = internalSize.x;
+        height = internalSize.y;
+    }
+    windowWidth = width;
+    windowHeight = height;
+
+    if (CORE && CORE->mainCamera)
+        CORE->mainCamera->SetWindowSize(windowWidth, windowHeight, internalSize.x, internalSize.y);
+
+    const os::Rect client{0, 0, static_cast<int>(windowWidth), static_cast<int>(windowHeight)};
+    const os::Rect outer = os::OuterRectForClient(hwnd, client);
+    os::SetWindowOuterSize(hwnd, outer.Width(), outer.Height());
+}
+
+void WindowProc(os::Window* window, const os::WindowMessage& message)
+{
+    const os::Point cursor = os::CursorClientPosition(window);
+    const float x = static_cast<float>(cursor.x);
+    const float y = static_cast<float>(cursor.y);
+    // While a log is replayed, the real mouse is ignored; typed keys still count.
+    const bool mouseReachesInput = INPUT && !INPUT->replaying;
+
+    switch (message.kind)
+    {
+    case os::MessageKind::Destroy:
+        os::PostQuitMessage(0);
+        break;
+    case os::MessageKind::Character:
+        if (INPUT)
+            INPUT->OnKeyDown(message.character);
+        break;
+    case os::MessageKind::MouseMove:
+        if (mouseReachesInput)
+            INPUT->OnMouseMove(x, y);
+        break;
+    case os::MessageKind::LeftDown:
+        if (mouseReachesInput)
+            INPUT->OnMouseDown(0, false, x, y);
+        break;
+    case os::MessageKind::LeftUp:
+        if (mouseReachesInput)
+            INPUT->OnMouseUp(0, x, y);
+        break;
+    case os::MessageKind::LeftDoubleClick:
+        if (mouseReachesInput)
+            INPUT->OnMouseDown(0, true, x, y);
+        break;
+    case os::MessageKind::RightDown:
+        if (mouseReachesInput)
+            INPUT->OnMouseDown(1, false, x, y);
+        break;
+    case os::MessageKind::RightUp:
+        if (mouseReachesInput)
+            INPUT->OnMouseUp(1, x, y);
+        break;
+    case os::MessageKind::MiddleDown:
+        if (mouseReachesInput)
+            INPUT->OnMouseDown(2, false, x, y);
+        break;
+    case os::MessageKind::MiddleUp:
+        if (mouseReachesInput)
+            INPUT->OnMouseUp(2, x, y);
+        break;
+    default:
+        // Right and middle double clicks, and everything else, are not passed on.
+        break;
+    }
+    os::DefaultWindowProcedure(window, message);
 }
 
 void ListFiles(std::vector<std::string>& names, const std::string& folder, const std::string& extension,
                bool relative)
 {
-    const std::filesystem::path directory =
-        relative ? std::filesystem::path(WINDOWS ? WINDOWS->workingDirectory : ".") / folder
-                 : std::filesystem::path(folder);
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
-         entry.increment(error))
-    {
-        if (!entry->is_regular_file(error))
-            continue;
-        const std::string name = entry->path().filename().string();
-        if (entry->path().extension().string() == "." + extension)
-            names.push_back(name);
-    }
+    const std::string pattern =
+        relative ? (WINDOWS ? WINDOWS->workingDirectory : os::CurrentDirectory()) + "/" + folder + "/*." + extension
+                 : folder + "*." + extension;
+    for (std::string& name : os::FindFiles(pattern))
+        names.push_back(std::move(name));
 }
 
 }  // namespace Framework

@@ -1,29 +1,59 @@
 #pragma once
 
 #include "core/system.h"
+#include "platform/os.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Framework
 {
 
-// Not built yet beyond what the resource manager and file paths need.
+// The game's only contact with the desktop: configuration and per-user folders at
+// construction, the window at Initialize, the message pump every frame (all keyboard and
+// mouse input reaches Input through it), the cursor switch while a ball is in play, and
+// the window resize used at start and by the full-screen switch.
 class WindowsSystem : public System
 {
 public:
     WindowsSystem();
     ~WindowsSystem() override;
-    void Update(float) override {}
-    std::string GetName() override { return "Windows"; }
 
+    void Update(float dt) override;
+    std::string GetName() override { return "Windows"; }
+    void Initialize() override;
+    void SendMessage(Message* message) override;
+
+    // Client size in pixels; (0, 0) asks for the size that fits the current mode.
+    void SetWindowSize(float width, float height);
+
+    os::Window* hwnd = nullptr;
+    os::Module* instance = nullptr;
+    bool fullscreen = false;
+    float monitorWidth = 0.0f;
+    float monitorHeight = 0.0f;
+    float windowWidth = 0.0f;    // client area, pixels
+    float windowHeight = 0.0f;
+    float internalWidth = 0.0f;  // the view in world units, and the windowed client size
+    float internalHeight = 0.0f;
+    std::string title;
+    os::Monitor* monitor = nullptr;
+    os::MonitorInfo monitorInfo;
+    int createPosition = 0;
+    uint32_t style = 0;
     std::string workingDirectory;
     std::string userFolder;  // Documents/Quorvel/Halvendrift/
+    os::Cursor* normalCursor = nullptr;
+    os::Cursor* alternateCursor = nullptr;
 };
 
 extern WindowsSystem* WINDOWS;
 
-// Appends the names of a folder's files matching "*.<extension>"; nothing if the folder
+// The window procedure of the class "WindowClass": mouse and key messages go to Input.
+void WindowProc(os::Window* window, const os::WindowMessage& message);
+
+// Appends the names of a folder's entries matching "*.<extension>"; nothing if the folder
 // is missing. A relative folder lies below the working directory; otherwise it is a full
 // folder name ending in a separator.
 void ListFiles(std::vector<std::string>& names, const std::string& folder, const std::string& extension,
