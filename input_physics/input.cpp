@@ -1,11 +1,88 @@
 #include "input_physics/input.h"
 
+#include "core/camera.h"
+#include "core/data_file.h"
+#include "core/engine.h"
+#include "core/game_object.h"
+#include "core/message.h"
+#include "core/object_factory.h"
+#include "core/resource_manager.h"
+#include "core/transform.h"
+#include "gameplay/level_manager.h"
 #include "input_physics/mouse_interaction.h"
+#include "menus/console.h"
+#include "menus/menu_system.h"
+
+#include <sstream>
 
 namespace Framework
 {
 
 Input* INPUT = nullptr;
+
+namespace
+{
+// Used when the configuration gives no usable "HoldWait": the shipped setting.
+constexpr uint32_t DefaultHoldWait = 10;
+
+constexpr int LeftButton = 0;
+constexpr int SpaceInterface = 0;  // menus and interface, always live
+constexpr int SpaceOverlay = 4;    // the top overlay, always live
+
+bool IsButtonIndex(int button)
+{
+    return button >= 0 && button < MouseState::buttonCount;
+}
+
+// The object of an id when the factory still holds it and it is not marked destroyed.
+GameObject* LiveObject(int objectId)
+{
+    if (objectId < 0 || !FACTORY)
+        return nullptr;
+    return FACTORY->GetObjectById(static_cast<uint32_t>(objectId));
+}
+
+// The level manager's current layer and the menu system's screensaver flag are read when
+// those systems offer them; until then there is no layer beyond the interface and no
+// screensaver.
+template <typename Manager>
+int CurrentLayerOf(const Manager* manager)
+{
+    if constexpr (requires(const Manager& m) { m.currentLayer; })
+        return manager ? static_cast<int>(manager->currentLayer) : SpaceInterface;
+    else
+        return SpaceInterface;
+}
+
+template <typename Menus>
+bool ScreensaverActiveOf(const Menus* menus)
+{
+    if constexpr (requires(const Menus& m) { m.screensaverActive; })
+        return menus && menus->screensaverActive;
+    else
+        return false;
+}
+
+int CurrentLayer()
+{
+    return CurrentLayerOf(LEVEL_MANAGER);
+}
+
+bool IsPickableSpace(int space)
+{
+    return space == SpaceInterface || space == CurrentLayer() || space == SpaceOverlay;
+}
+
+bool IsOutlinedSpace(int space)
+{
+    return space == SpaceInterface || space == CurrentLayer();
+}
+
+int DepthOf(const MouseInteraction& interaction)
+{
+    return interaction.transform ? interaction.transform->z : 0;
+}
+}  // namespace
 
 void ReplayEventList::PushBack(ReplayEvent* event)
 {
@@ -47,12 +124,13 @@ void MouseInteractionList::PushBack(MouseInteraction* interaction)
 
 void MouseInteractionList::Unlink(MouseInteraction* interaction)
 {
+    // An area that is not in the list has neither neighbours nor the head place.
+    if (!interaction->previous && first != interaction)
+        return;
     if (interaction->previous)
         interaction->previous->next = interaction->next;
-    else if (first == interaction)
-        first = interaction->next;
     else
-        return;
+        first = interaction->next;
     if (interaction->next)
         interaction->next->previous = interaction->previous;
     else
@@ -62,28 +140,265 @@ void MouseInteractionList::Unlink(MouseInteraction* interaction)
     --count;
 }
 
-Input::Input() { INPUT = this; }
+Input::Input()
+{
+    INPUT = this;
+}
 
 Input::~Input()
 {
     if (logStream.is_open())
         logStream.close();
+    // Areas outliving the system must not reach back into it.
+    for (MouseInteraction* interaction = mouseInteractions.first; interaction;)
+    {
+        MouseInteraction* following = interaction->next;
+        interaction->next = nullptr;
+        interaction->previous = nullptr;
+        interaction = following;
+    }
     if (INPUT == this)
         INPUT = nullptr;
 }
 
-void Input::Update(float) {}
-void Input::Initialize() {}
-void Input::SendMessage(Message*) {}
-void Input::OnKeyDown(char) {}
-void Input::OnMouseDown(int, bool, float, float) {}
-void Input::OnMouseUp(int, float, float) {}
-void Input::OnMouseMove(float, float) {}
-MouseInteraction* Input::PickInteraction(Vec2) const { return nullptr; }
-Vec2 Input::ScreenToWorld(float x, float y) const { return Vec2{x, y}; }
-void Input::UpdatePositions(float, float) {}
-void Input::DetectHolds() {}
-void Input::DrawMouseAreas() const {}
-void Input::ToggleLogging() {}
+void Input::Initialize()
+{
+    if (FACTORY)
+        FACTORY->RegisterCreator("MouseInteraction",
+                                 new ComponentCreatorType<MouseInteraction>(ComponentTypeMouseInteraction));
+
+    holdWait = DefaultHoldWait;
+    DataBlock* block = RESOURCE_MANAGER ? RESOURCE_MANAGER->ConfigBlock("Input") : nullptr;
+    int configuredHoldWait = 0;
+    if (ReadInt(block, "HoldWait", configuredHoldWait) && configuredHoldWait >= 0)
+        holdWait = static_cast<uint32_t>(configuredHoldWait);
+    ReadBool(block, "Log", logging);
+}
+
+void Input::SendMessage(Message* message)
+{
+    if (message->id == MessageIdBallDrop)
+        playInputEnabled = false;
+    else if (message->id == MessageIdBallReset)
+        playInputEnabled = true;
+}
+
+void Input::Update(float)
+{
+    DetectHolds();
+    if (showMouseover)
+        DrawMouseAreas();
+}
+
+Vec2 Input::ScreenToWorld(float x, float y) const
+{
+    if (!CORE || !CORE->mainCamera)
+        return Vec2{x, y};
+    return CORE->mainCamera->ScreenToWorld(x, y);
+}
+
+void Input::UpdatePositions(float x, float y)
+{
+    mouse.previousWorldPosition = mouse.worldPosition;
+    mouse.screenPosition = Vec2{x, y};
+    mouse.worldPosition = ScreenToWorld(x, y);
+}
+
+void Input::OnKeyDown(char key)
+{
+    if (key == '~')
+    {
+        (new MessageToggleConsole())->Post();
+    }
+    else if (key == '!')
+    {
+        ToggleLogging();
+        return;
+    }
+    else
+    {
+        (new MessageKeyTriggered(static_cast<unsigned char>(key)))->Post();
+    }
+}
+
+void Input::OnMouseDown(int button, bool doubleClick, float x, float y)
+{
+    // A button index from outside (a replayed log) that names no button changes nothing.
+    if (!IsButtonIndex(button))
+        return;
+    ButtonState& state = mouse.buttons[button];
+    state.down = true;
+    UpdatePositions(x, y);
+    const Vec2 world = mouse.worldPosition;
+
+    if (!state.wasDown)
+    {
+        MouseInteraction* picked = PickInteraction(world);
+        if (!doubleClick)
+        {
+            auto* message = new MessageMouseTriggered(button, world.x, world.y, picked);
+            if (playInputEnabled)
+            {
+                message->Post();
+                if (MENUS && ScreensaverActiveOf(MENUS))
+                    MENUS->SendMessage(message);
+            }
+            GameObject* target = LiveObject(message->objectId);
+            if (target && (playInputEnabled || target->name == "StopButton" || target->name == "HowToPlay"))
+                target->SendMessage(message);
+            if (!playInputEnabled)
+                delete message;
+        }
+        else if (playInputEnabled)
+        {
+            auto* message = new MessageMouseDoubleClick(button, world.x, world.y, picked);
+            message->Post();
+            if (GameObject* target = LiveObject(message->objectId))
+                target->SendMessage(message);
+        }
+    }
+
+    if (CONSOLE)
+    {
+        std::ostringstream line;
+        line << "Mouse position = " << world.x << ", " << world.y;
+        CONSOLE->AddLine(line.str());
+    }
+}
+
+void Input::OnMouseUp(int button, float x, float y)
+{
+    if (!IsButtonIndex(button))
+        return;
+    ButtonState& state = mouse.buttons[button];
+    state.down = false;
+    UpdatePositions(x, y);
+    const Vec2 world = mouse.worldPosition;
+
+    if (state.holdSent)
+    {
+        state.holdSent = false;
+        (new MessageMouseReleased(button, world.x, world.y, PickInteraction(world)))->Post();
+    }
+    if (mouse.dragging)
+    {
+        mouse.dragging = false;
+        auto* message = new MessageMouseDragEnd(world.x, world.y, PickInteraction(world));
+        if (GameObject* target = LiveObject(message->objectId))
+            target->SendMessage(message);
+        message->Post();
+    }
+}
+
+void Input::OnMouseMove(float x, float y)
+{
+    UpdatePositions(x, y);
+    const Vec2 world = mouse.worldPosition;
+    (new MessageMouseMove(world.x, world.y, world.x - mouse.previousWorldPosition.x,
+                          world.y - mouse.previousWorldPosition.y))
+        ->Post();
+
+    // Hover messages live only for their delivery.
+    MouseInteraction* picked = PickInteraction(world);
+    const int pickedId = InteractionOwnerId(picked);
+    if (pickedId < 0)
+    {
+        if (GameObject* hovered = LiveObject(mouse.hoveredObjectId))
+        {
+            MessageMouseOverEnd end(mouse.hoveredInteraction);
+            hovered->SendMessage(&end);
+        }
+        mouse.hoveredInteraction = nullptr;
+        mouse.hoveredObjectId = -1;
+    }
+    else if (picked != mouse.hoveredInteraction)
+    {
+        if (GameObject* hovered = LiveObject(mouse.hoveredObjectId))
+        {
+            MessageMouseOverEnd end(mouse.hoveredInteraction);
+            hovered->SendMessage(&end);
+        }
+        if (GameObject* entered = LiveObject(pickedId))
+        {
+            MessageMouseOverStart start(picked);
+            entered->SendMessage(&start);
+            mouse.hoveredInteraction = picked;
+            mouse.hoveredObjectId = pickedId;
+        }
+        else
+        {
+            mouse.hoveredInteraction = nullptr;
+            mouse.hoveredObjectId = -1;
+        }
+    }
+
+    // A drag begins with the first move after the left button's hold; no distance needed.
+    if (playInputEnabled && !mouse.dragging && mouse.buttons[LeftButton].holdSent)
+    {
+        mouse.dragging = true;
+        auto* message = new MessageMouseDragStart(world.x, world.y, PickInteraction(world));
+        if (GameObject* target = LiveObject(message->objectId))
+            target->SendMessage(message);
+        message->Post();
+    }
+}
+
+MouseInteraction* Input::PickInteraction(Vec2 worldPoint) const
+{
+    MouseInteraction* kept = nullptr;
+    for (MouseInteraction* interaction = mouseInteractions.first; interaction; interaction = interaction->next)
+    {
+        const GameObject* owner = interaction->owner;
+        if (!owner || owner->destroyed || !IsPickableSpace(owner->space))
+            continue;
+        if (!interaction->ContainsPoint(worldPoint))
+            continue;
+        if (!kept || DepthOf(*interaction) > DepthOf(*kept))
+            kept = interaction;
+    }
+    return kept;
+}
+
+void Input::DetectHolds()
+{
+    for (int button = 0; button < MouseState::buttonCount; ++button)
+    {
+        ButtonState& state = mouse.buttons[button];
+        if (!state.down || !state.wasDown || state.holdSent)
+            continue;
+        ++state.holdFrames;
+        if (state.holdFrames > holdWait)
+        {
+            state.holdSent = true;
+            state.holdFrames = 0;
+            const Vec2 world = mouse.worldPosition;
+            (new MessageMouseHeld(button, world.x, world.y, PickInteraction(world)))->Post();
+        }
+    }
+}
+
+void Input::DrawMouseAreas() const
+{
+    for (const MouseInteraction* interaction = mouseInteractions.first; interaction;
+         interaction = interaction->next)
+    {
+        if (interaction->owner && IsOutlinedSpace(interaction->owner->space))
+            interaction->DrawDebugShape();
+    }
+}
+
+void Input::ToggleLogging()
+{
+    // The log file itself is opened and written by the input-log code; here only the switch.
+    logging = !logging;
+    if (logging)
+    {
+        logStartTime = CORE ? CORE->totalTime : 0.0f;
+    }
+    else if (logStream.is_open())
+    {
+        logStream.close();
+    }
+}
 
 }  // namespace Framework

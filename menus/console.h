@@ -2,11 +2,21 @@
 
 #include "core/system.h"
 
+#include <cstdint>
+#include <string>
+
 namespace Framework
 {
 
 class Console;
 extern Console* CONSOLE;
+
+// One history line: its text, already numbered, and its number (0 while empty).
+struct ConsoleLine
+{
+    std::string text;
+    int32_t number = 0;
+};
 
 // Not built yet: the least that lets the frame loop run.
 class Console : public System
@@ -20,7 +30,14 @@ public:
     }
     void Update(float) override {}
     std::string GetName() override { return "Console"; }
+    // Adds a numbered line at the top of the history; the oldest of the twelve is lost.
+    void AddLine(const std::string& text);
+
+    static constexpr int lineCount = 12;
+
     float fps = 0.0f;
+    ConsoleLine lines[lineCount];
+    uint32_t nextNumber = 1;
 };
 
 
