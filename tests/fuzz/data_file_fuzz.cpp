@@ -1,0 +1,23 @@
+// Feeds arbitrary bytes to the data-file readers as a file of blocks and as an image descriptor.
+#include "core/data_file.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string path = "/tmp/halvendrift-fuzz-" + std::to_string(getpid()) + ".txt";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    for (Framework::DataBlock& block : Framework::ReadBlockFile(path))
+        for (Framework::DataValue& value : block.values)
+            Framework::FindDataValue(&block, value.key);
+    Framework::ReadFlatFile(path);
+    return 0;
+}
