@@ -1,5 +1,7 @@
 #include "core/action_list.h"
 
+#include "core/intrusive_list.h"
+
 #include <vector>
 
 namespace Framework
@@ -12,28 +14,14 @@ ActionList::~ActionList()
 
 void ActionList::PushFront(Action* action)
 {
-    ++count;
     action->owner = this;
-    action->prev = nullptr;
-    action->next = head;
-    if (head)
-        head->prev = action;
-    else
-        tail = action;
-    head = action;
+    LinkAtHead(*this, action);
 }
 
 void ActionList::PushBack(Action* action)
 {
-    ++count;
     action->owner = this;
-    action->next = nullptr;
-    action->prev = tail;
-    if (tail)
-        tail->next = action;
-    else
-        head = action;
-    tail = action;
+    LinkAtTail(*this, action);
 }
 
 void ActionList::Update(float dt)
@@ -51,7 +39,7 @@ void ActionList::Update(float dt)
     }
     for (Action* action : finished)
     {
-        Unlink(action);
+        Unlink(*this, action);
         delete action;
     }
 }
@@ -61,23 +49,9 @@ void ActionList::Clear()
     while (head)
     {
         Action* action = head;
-        Unlink(action);
+        Unlink(*this, action);
         delete action;
     }
-}
-
-void ActionList::Unlink(Action* action)
-{
-    if (action->prev)
-        action->prev->next = action->next;
-    else
-        head = action->next;
-    if (action->next)
-        action->next->prev = action->prev;
-    else
-        tail = action->prev;
-    action->next = action->prev = nullptr;
-    --count;
 }
 
 }  // namespace Framework

@@ -23,9 +23,6 @@ public:
     int count = 0;
     Action* head = nullptr;
     Action* tail = nullptr;
-
-private:
-    void Unlink(Action* action);
 };
 
 }  // namespace Framework

@@ -1,6 +1,7 @@
 #include "core/message_board.h"
 
 #include "core/engine.h"
+#include "core/intrusive_list.h"
 
 namespace Framework
 {
@@ -33,29 +34,12 @@ MessagingSystem::~MessagingSystem()
 void Message::Post()
 {
     owned = true;
-    MessageList& list = MESSAGING->lists[id];
-    ++list.count;
-    prev = list.tail;
-    next = nullptr;
-    if (list.tail)
-        list.tail->next = this;
-    else
-        list.head = this;
-    list.tail = this;
+    LinkAtTail(MESSAGING->lists[id], this);
 }
 
 void Message::Remove()
 {
-    MessageList& list = MESSAGING->lists[id];
-    if (prev)
-        prev->next = next;
-    else
-        list.head = next;
-    if (next)
-        next->prev = prev;
-    else
-        list.tail = prev;
-    --list.count;
+    Unlink(MESSAGING->lists[id], this);
     delete this;
 }
 
@@ -71,12 +55,7 @@ void ExpireMessages()
         while (list.count > 0 && list.head->age > systemCount)
         {
             Message* expired = list.head;
-            list.head = expired->next;
-            if (list.head)
-                list.head->prev = nullptr;
-            else
-                list.tail = nullptr;
-            --list.count;
+            Unlink(list, expired);
             if (expired->owned)
                 delete expired;
         }

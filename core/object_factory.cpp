@@ -2,6 +2,7 @@
 
 #include "core/data_file.h"
 #include "core/game_object.h"
+#include "core/intrusive_list.h"
 #include "core/resource.h"
 #include "core/transform.h"
 #include "gameplay/level_manager.h"
@@ -15,21 +16,6 @@ namespace
 {
 constexpr float DegreesToRadians = 0.017453292f;
 
-// An Int or a Float value as a float; false for any other type.
-bool ReadNumber(DataBlock& block, const char* key, float& out)
-{
-    DataValue* value = FindDataValue(&block, key);
-    if (!value)
-        return false;
-    if (value->type == DataValueType::Int)
-        out = static_cast<float>(value->intValue);
-    else if (value->type == DataValueType::Float)
-        out = value->floatValue;
-    else
-        return false;
-    return true;
-}
-
 void ApplyOverrides(GameObject& object, DataBlock& overrides)
 {
     if (Transform* transform = object.GetTransform())
@@ -41,10 +27,10 @@ void ApplyOverrides(GameObject& object, DataBlock& overrides)
             transform->y = position->vec2Value.y;
         }
         float rotation = 0.0f;
-        if (ReadNumber(overrides, "Rotation", rotation))
+        if (ReadIntOrFloat(&overrides, "Rotation", rotation))
             transform->rotation = rotation * DegreesToRadians;
         float scale = 0.0f;
-        if (ReadNumber(overrides, "Scale", scale))
+        if (ReadIntOrFloat(&overrides, "Scale", scale))
             transform->scale = scale;
     }
     DataValue* space = FindDataValue(&overrides, "Space");
@@ -147,14 +133,7 @@ std::vector<GameObject*> GameObjectFactory::FindObjectsByName(const std::string&
 
 void GameObjectFactory::QueueForDestruction(GameObject* object)
 {
-    object->next = nullptr;
-    object->prev = destroyQueue.tail;
-    if (destroyQueue.tail)
-        destroyQueue.tail->next = object;
-    else
-        destroyQueue.head = object;
-    destroyQueue.tail = object;
-    ++destroyQueue.count;
+    LinkAtTail(destroyQueue, object);
 }
 
 void GameObjectFactory::Update(float)
@@ -162,13 +141,7 @@ void GameObjectFactory::Update(float)
     while (destroyQueue.count > 0)
     {
         GameObject* object = destroyQueue.head;
-        destroyQueue.head = object->next;
-        if (destroyQueue.head)
-            destroyQueue.head->prev = nullptr;
-        else
-            destroyQueue.tail = nullptr;
-        --destroyQueue.count;
-        object->next = object->prev = nullptr;
+        Unlink(destroyQueue, object);
 
         auto found = objects.find(object->id);
         if (found == objects.end() || found->second != object)
