@@ -1,0 +1,97 @@
+// Basic.fx: sprites ("Technique0") and particles ("Technique2").
+//
+// Effect file format (plain text, GLSL 3.30 core inside; see Data/README.md):
+//   A line starting with '@' is a directive; every other line belongs to the code section
+//   opened by the directive above it. Outside code sections only blank lines and lines
+//   starting with "//" may stand.
+//   @common                           GLSL placed before every program of the file
+//   @vertex <name>, @fragment <name>  a program, GLSL up to the next directive
+//   @technique <name>                 a technique; the first one is current at start
+//   @pass <name> <vertex> <fragment>  a pass of the technique above
+//   @sampler <uniform> <point|linear|mipmap> <clamp|wrap>   how a texture is read
+//   Parameters are the uniforms, set by name. Vertex inputs: location 0 position (vec3),
+//   1 diffuse colour (vec4), 2 texture coordinate (vec2). Matrices arrive row by row, so
+//   "M * v" is the row-vector product v x M. A null texture reads as opaque white.
+
+@sampler texture0 mipmap clamp
+
+// Sprites: the unit quad (corners at +-0.5, v = 1 at the bottom), scaled, turned about its
+// centre, moved to its world position and projected. Frame k of an animation is the frame
+// rectangle moved right by k times (frame width + Spacing); Flip bit 0 mirrors it
+// left-right, bit 1 top-bottom; Scroll moves the picture across its frame, in frame widths,
+// wrapping within the frame. Filtering stays inside the frame rectangle.
+@vertex Sprite
+uniform mat4 Rotation;
+uniform vec4 Scale;
+uniform vec4 WorldPosition;
+uniform mat4 Projection;
+layout(location = 0) in vec3 inPosition;
+layout(location = 2) in vec2 inTexCoord;
+out vec2 frameCoord;
+void main()
+{
+    vec4 scaled = vec4(inPosition.xy * Scale.xy, 0.0, 1.0);
+    vec4 world = Rotation * scaled + vec4(WorldPosition.xy, 0.0, 0.0);
+    gl_Position = Projection * world;
+    frameCoord = inTexCoord;
+}
+
+@fragment Sprite
+uniform sampler2D texture0;
+uniform vec4 color;
+uniform int CurrentFrame;
+uniform int Flip;
+uniform int Spacing;
+uniform vec4 AtlasSize;
+uniform vec4 AtlasPositionAndSize;
+uniform float Scroll;
+in vec2 frameCoord;
+out vec4 fragment;
+void main()
+{
+    vec2 atlas = AtlasSize.xy;
+    if (atlas.x <= 0.0 || atlas.y <= 0.0)
+        atlas = vec2(textureSize(texture0, 0));
+    vec2 coord = frameCoord;
+    if ((Flip & 1) != 0)
+        coord.x = 1.0 - coord.x;
+    if ((Flip & 2) != 0)
+        coord.y = 1.0 - coord.y;
+    if (Scroll != 0.0)
+        coord.x = fract(coord.x + Scroll);
+    vec2 frameSize = AtlasPositionAndSize.zw;
+    vec2 origin = AtlasPositionAndSize.xy + vec2(float(CurrentFrame) * (frameSize.x + float(Spacing)), 0.0);
+    // Filtering never reaches past the frame's outer texel centres into its neighbours.
+    vec2 texel = min(max(origin + coord * frameSize, origin + 0.5), origin + frameSize - 0.5);
+    fragment = texture(texture0, texel / atlas) * color;
+}
+
+// Particles: already projected on the processor, coloured per vertex.
+@vertex Particle
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec4 inDiffuse;
+layout(location = 2) in vec2 inTexCoord;
+out vec4 diffuse;
+out vec2 texCoord;
+void main()
+{
+    gl_Position = vec4(inPosition.xy, 0.0, 1.0);
+    diffuse = inDiffuse;
+    texCoord = inTexCoord;
+}
+
+@fragment Particle
+uniform sampler2D texture0;
+in vec4 diffuse;
+in vec2 texCoord;
+out vec4 fragment;
+void main()
+{
+    fragment = texture(texture0, texCoord) * diffuse;
+}
+
+@technique Technique0
+@pass P0 Sprite Sprite
+
+@technique Technique2
+@pass P0 Particle Particle

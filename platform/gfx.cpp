@@ -1,0 +1,106 @@
+#include "platform/gfx.h"
+
+#include "platform/gfx_backends.h"
+
+#include <cmath>
+
+namespace gfx {
+
+namespace {
+
+bool headlessChosen = false;
+
+}  // namespace
+
+void UseHeadless()
+{
+    headlessChosen = true;
+}
+
+bool IsHeadless()
+{
+    return headlessChosen;
+}
+
+std::unique_ptr<Api> Create()
+{
+    return headlessChosen ? CreateHeadlessApi() : CreateGlApi();
+}
+
+Matrix MatrixOrthoOffCenterLH(float left, float right, float bottom, float top, float zNear, float zFar)
+{
+    Matrix result;
+    result.m[0][0] = 2.0f / (right - left);
+    result.m[1][1] = 2.0f / (top - bottom);
+    result.m[2][2] = 1.0f / (zFar - zNear);
+    result.m[3][0] = (left + right) / (left - right);
+    result.m[3][1] = (top + bottom) / (bottom - top);
+    result.m[3][2] = zNear / (zNear - zFar);
+    return result;
+}
+
+Matrix MatrixRotationZ(float radians)
+{
+    const float cosine = std::cos(radians);
+    const float sine = std::sin(radians);
+    Matrix result;
+    result.m[0][0] = cosine;
+    result.m[0][1] = sine;
+    result.m[1][0] = -sine;
+    result.m[1][1] = cosine;
+    return result;
+}
+
+uint32_t VertexCount(Primitive type, uint32_t primitiveCount)
+{
+    switch (type)
+    {
+    case Primitive::LineList: return primitiveCount * 2;
+    case Primitive::TriangleList: return primitiveCount * 3;
+    case Primitive::TriangleStrip: return primitiveCount == 0 ? 0 : primitiveCount + 2;
+    }
+    return 0;
+}
+
+uint32_t VertexSize(uint32_t vertexFormat)
+{
+    uint32_t size = 0;
+    if (vertexFormat & kVertexPosition)
+        size += 12;
+    if (vertexFormat & kVertexDiffuse)
+        size += 4;
+    if (vertexFormat & kVertexTexture1)
+        size += 8;
+    return size;
+}
+
+bool CooperativeLevel::HasFocus() const
+{
+    return os::ActiveWindow() == window;
+}
+
+Result CooperativeLevel::Test()
+{
+    if (!windowed && !HasFocus())
+    {
+        lost = true;
+        return Result::DeviceLost;
+    }
+    return lost ? Result::DeviceNotReset : Result::Ok;
+}
+
+Result CooperativeLevel::BeginReset(const PresentParameters& parameters, bool failAnyway)
+{
+    if (Test() == Result::DeviceLost)
+        return Result::Failed;
+    if (defaultPoolObjects > 0 || failAnyway)
+    {
+        lost = true;
+        return Result::Failed;
+    }
+    windowed = parameters.windowed;
+    lost = false;
+    return Result::Ok;
+}
+
+}  // namespace gfx

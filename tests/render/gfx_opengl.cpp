@@ -1,0 +1,275 @@
+// The OpenGL backend of the graphics layer, drawn offscreen and read back.
+
+#include "platform/gfx.h"
+#include "platform/os.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+struct Pixel
+{
+    int r, g, b;
+    bool operator==(const Pixel&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Pixel& pixel)
+{
+    return out << "(" << pixel.r << ", " << pixel.g << ", " << pixel.b << ")";
+}
+
+Pixel At(const gfx::Image& image, int x, int y)
+{
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+void IgnoreMessages(os::Window* window, const os::WindowMessage& message)
+{
+    os::DefaultWindowProcedure(window, message);
+}
+
+class OpenGlDevice : public testing::Test
+{
+protected:
+    static constexpr int kSize = 48;
+
+    void SetUp() override
+    {
+        os::WindowClass windowClass;
+        windowClass.name = "GfxTest";
+        windowClass.procedure = IgnoreMessages;
+        os::RegisterWindowClass(windowClass);
+        os::WindowDescription description;
+        description.className = "GfxTest";
+        description.width = kSize;
+        description.height = kSize;
+        window = os::CreateWindow(description);
+        ASSERT_NE(window, nullptr);
+        os::ShowWindow(window, os::ShowCommand::Show);
+        api = gfx::Create();
+        parameters.windowed = true;
+        parameters.deviceWindow = window;
+        parameters.presentImmediately = true;
+        device = api->CreateDevice(window, parameters);
+        ASSERT_NE(device, nullptr);
+    }
+
+    void TearDown() override
+    {
+        device.reset();
+        os::UnregisterWindowClass("GfxTest", os::ThisModule());
+    }
+
+    // One quad of Technique0 covering the whole back buffer, showing frame `frame` of an
+    // atlas rectangle; a texel of a 24 x 24 frame is two pixels.
+    void DrawFrame(gfx::Effect& effect, gfx::Texture* texture, gfx::Vector4 rectangle, int frame, int spacing)
+    {
+        const float quad[] = {-0.5f, -0.5f, 0, 0, 1, -0.5f, 0.5f, 0, 0, 0, 0.5f, -0.5f, 0, 1, 1, 0.5f, 0.5f, 0, 1, 0};
+        auto buffer = device->CreateVertexBuffer(sizeof quad, gfx::kVertexPosition | gfx::kVertexTexture1);
+        void* data = buffer->Lock();
+        ASSERT_NE(data, nullptr);
+        std::memcpy(data, quad, sizeof quad);
+        buffer->Unlock();
+        device->SetRenderState(gfx::RenderState::CullMode, gfx::kCullNone);
+        device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
+        device->SetRenderState(gfx::RenderState::SourceBlend, gfx::kBlendSourceAlpha);
+        device->SetRenderState(gfx::RenderState::DestinationBlend, gfx::kBlendInverseSourceAlpha);
+        ASSERT_TRUE(effect.SetTechnique("Technique0"));
+        device->SetStreamSource(buffer.get(), 0, 20);
+        device->SetVertexFormat(gfx::kVertexPosition | gfx::kVertexTexture1);
+        const uint32_t passes = effect.Begin(0);
+        effect.SetMatrix("Rotation", gfx::MatrixRotationZ(0.0f));
+        effect.SetVector("Scale", {kSize, kSize, 0, 0});
+        effect.SetVector("WorldPosition", {0, 0, 0, 0});
+        effect.SetMatrix("Projection", gfx::MatrixOrthoOffCenterLH(-kSize / 2, kSize / 2, -kSize / 2, kSize / 2, -1, 1));
+        effect.SetTexture("texture0", texture);
+        effect.SetVector("color", {1, 1, 1, 1});
+        effect.SetInt("CurrentFrame", frame);
+        effect.SetInt("Flip", 0);
+        effect.SetInt("Spacing", spacing);
+        effect.SetVector("AtlasSize", {128, 64, 0, 0});
+        effect.SetVector("AtlasPositionAndSize", rectangle);
+        effect.SetFloat("Scroll", 0.0f);
+        for (uint32_t pass = 0; pass < passes; ++pass)
+        {
+            effect.BeginPass(pass);
+            device->DrawPrimitive(gfx::Primitive::TriangleStrip, 0, 2);
+            effect.EndPass();
+        }
+        effect.End();
+    }
+
+    os::Window* window = nullptr;
+    std::unique_ptr<gfx::Api> api;
+    gfx::PresentParameters parameters;
+    std::unique_ptr<gfx::Device> device;
+};
+
+TEST_F(OpenGlDevice, ClearFillsTheWindowSizedBackBuffer)
+{
+    device->Clear(0x00FF8000);
+    const gfx::Image image = device->ReadPixels();
+    ASSERT_EQ(image.width, kSize);
+    ASSERT_EQ(image.height, kSize);
+    EXPECT_EQ(At(image, 0, 0), (Pixel{255, 128, 0}));
+    EXPECT_EQ(At(image, kSize - 1, kSize - 1), (Pixel{255, 128, 0}));
+    EXPECT_EQ(device->Present(), gfx::Result::Ok);
+}
+
+TEST_F(OpenGlDevice, ShippedEffectsCompileWithTheirTechniques)
+{
+    for (const char* file : {"Basic.fx", "Debug.fx", "Light.fx"})
+    {
+        std::string errors;
+        auto effect = device->CreateEffectFromFile(std::string("Data/Shaders/") + file, &errors);
+        EXPECT_NE(effect, nullptr) << errors;
+    }
+    std::string errors;
+    auto basic = device->CreateEffectFromFile("Data/Shaders/Basic.fx", &errors);
+    ASSERT_NE(basic, nullptr);
+    EXPECT_EQ(basic->CurrentTechnique(), "Technique0");
+    EXPECT_TRUE(basic->SetTechnique("Technique2"));
+    EXPECT_EQ(basic->Begin(0), 1u);
+    EXPECT_FALSE(basic->SetTechnique("Technique1"));
+    EXPECT_EQ(basic->CurrentTechnique(), "Technique2");
+}
+
+TEST_F(OpenGlDevice, BrokenEffectsGiveNullWithTheReason)
+{
+    const auto folder = std::filesystem::temp_directory_path() / "halvendrift_gfx_effects";
+    std::filesystem::create_directories(folder);
+    struct Case
+    {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"@vertex V\nvoid main() { gl_Position = vec4(0); }\n", "no technique"},
+        {"@technique T\n@pass P V F\n", "no vertex program V"},
+        {"stray text\n", "text outside a code section"},
+        {"@sampler texture0 fuzzy clamp\n", "unknown filter fuzzy"},
+        {"@vertex V\nvoid main() { gl_Position = vec4(0); }\n@fragment F\nout vec4 c; void main() { c = 1; }\n"
+         "@technique T\n@pass P V F\n",
+         "T.P"},
+    };
+    for (const Case& test : cases)
+    {
+        const auto path = folder / "broken.fx";
+        std::ofstream(path) << test.text;
+        std::string errors;
+        EXPECT_EQ(device->CreateEffectFromFile(path.string(), &errors), nullptr) << test.text;
+        EXPECT_NE(errors.find(test.reason), std::string::npos) << errors;
+    }
+    std::string errors;
+    EXPECT_EQ(device->CreateEffectFromFile((folder / "missing.fx").string(), &errors), nullptr);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(OpenGlDevice, TexturesKeepTheImageSizeWithAFullMipChain)
+{
+    gfx::Texture* atlas = device->CreateTextureFromFile("Data/Images/TestAtlas.png");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->Width(), 128);
+    EXPECT_EQ(atlas->Height(), 64);
+    EXPECT_EQ(atlas->MipLevels(), 8);
+    EXPECT_EQ(device->CreateTextureFromFile("Data/Images/NoSuchImage.png"), nullptr);
+    const auto broken = std::filesystem::temp_directory_path() / "halvendrift_broken.png";
+    std::ofstream(broken) << "\x89PNG not really";
+    EXPECT_EQ(device->CreateTextureFromFile(broken.string()), nullptr);
+    std::filesystem::remove(broken);
+    device->ReleaseTexture(atlas);
+}
+
+// Frame k of the strip lies k x (24 + 8) pixels right of frame 0; the quad shows exactly
+// that rectangle: its white border at the edges, its colour inside, never the magenta gap.
+TEST_F(OpenGlDevice, SpriteTechniqueShowsExactlyTheFrameRectangle)
+{
+    std::string errors;
+    auto effect = device->CreateEffectFromFile("Data/Shaders/Basic.fx", &errors);
+    ASSERT_NE(effect, nullptr) << errors;
+    gfx::Texture* atlas = device->CreateTextureFromFile("Data/Images/TestAtlas.png");
+    ASSERT_NE(atlas, nullptr);
+    const Pixel colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        device->Clear(0);
+        DrawFrame(*effect, atlas, {0, 0, 24, 24}, frame, 8);
+        const gfx::Image image = device->ReadPixels();
+        EXPECT_EQ(At(image, 0, 0), (Pixel{255, 255, 255})) << frame;
+        EXPECT_EQ(At(image, kSize - 1, kSize - 1), (Pixel{255, 255, 255})) << frame;
+        EXPECT_EQ(At(image, kSize / 2, kSize / 2), colours[frame]) << frame;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                const Pixel p = At(image, x, y);
+                ASSERT_FALSE(p.r > 0 && p.b > 0 && p.g == 0) << "magenta at " << x << ", " << y << " frame " << frame;
+            }
+    }
+    device->ReleaseTexture(atlas);
+}
+
+TEST_F(OpenGlDevice, NullTextureDrawsInTheColourAlone)
+{
+    std::string errors;
+    auto effect = device->CreateEffectFromFile("Data/Shaders/Basic.fx", &errors);
+    ASSERT_NE(effect, nullptr) << errors;
+    device->Clear(0);
+    DrawFrame(*effect, nullptr, {0, 0, 24, 24}, 0, 0);
+    EXPECT_EQ(At(device->ReadPixels(), kSize / 2, kSize / 2), (Pixel{255, 255, 255}));
+}
+
+TEST_F(OpenGlDevice, FontDrawsInItsColourFromTheTopLeft)
+{
+    auto font = device->CreateFont({16, 8, 600, "Arial"});
+    ASSERT_NE(font, nullptr);
+    device->Clear(0);
+    font->DrawText("Hi", 4, 10, 0xFF00FF00);
+    const gfx::Image image = device->ReadPixels();
+    int lit = 0, top = kSize, bottom = -1, left = kSize;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const Pixel p = At(image, x, y);
+            if (p == Pixel{0, 0, 0})
+                continue;
+            EXPECT_EQ(p.r, 0);
+            EXPECT_EQ(p.b, 0);
+            ++lit;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            left = std::min(left, x);
+        }
+    EXPECT_GT(lit, 20);
+    // Capitals stand on the baseline of a 16-pixel cell, starting near the pen.
+    EXPECT_GE(top, 10);
+    EXPECT_LE(bottom, 10 + 16);
+    EXPECT_GE(left, 4);
+    EXPECT_LE(left, 6);
+}
+
+TEST_F(OpenGlDevice, ResetResizesTheBackBufferAndWaitsForRenderTargets)
+{
+    gfx::Texture* target = device->CreateRenderTarget(kSize, kSize);
+    ASSERT_NE(target, nullptr);
+    gfx::PresentParameters smaller = parameters;
+    smaller.backBufferWidth = 32;
+    smaller.backBufferHeight = 16;
+    EXPECT_EQ(device->Reset(smaller), gfx::Result::Failed);
+    EXPECT_EQ(device->TestCooperativeLevel(), gfx::Result::DeviceNotReset);
+    device->ReleaseTexture(target);
+    EXPECT_EQ(device->Reset(smaller), gfx::Result::Ok);
+    EXPECT_EQ(device->TestCooperativeLevel(), gfx::Result::Ok);
+    device->Clear(0x000000FF);
+    const gfx::Image image = device->ReadPixels();
+    EXPECT_EQ(image.width, 32);
+    EXPECT_EQ(image.height, 16);
+    EXPECT_EQ(At(image, 31, 15), (Pixel{0, 0, 255}));
+}
+
+}  // namespace
