@@ -25,7 +25,7 @@ public:
     Shape* shape = nullptr;           // owned
     bool ignoreCollisions = false;    // takes part in no collision test while set
     Body* next = nullptr;             // place in the physics body list
-    Body* previous = nullptr;
+    Body* prev = nullptr;
     bool isStatic = true;             // the integrator leaves it where it is
     bool hasGravity = true;           // acceleration becomes the physics gravity each step
     Vec2 position;                    // world, copied from the Transform each step

@@ -1,26 +1,62 @@
 #pragma once
 
 #include "core/system.h"
+#include "core/vector_math.h"
+#include "input_physics/collision.h"
+
+#include <cstdint>
 
 namespace Framework
 {
 
+class Body;
 class Physics;
 extern Physics* PHYSICS;
 
-// Not built yet: the least that lets the frame loop run.
+// Every Body, newest colliding body first, then the non-colliding ones.
+struct BodyList
+{
+    uint32_t count = 0;
+    Body* head = nullptr;
+    Body* tail = nullptr;
+};
+
+// Rigid-body physics on a fixed time step: integrate, detect, correct, bounce, report.
 class Physics : public System
 {
 public:
-    Physics() { PHYSICS = this; }
-    ~Physics() override
-    {
-        if (PHYSICS == this)
-            PHYSICS = nullptr;
-    }
-    void Update(float) override {}
-    std::string GetName() override { return "Physics"; }
-};
+    static constexpr float FixedStep = 0.016666668f;
+    static constexpr float MaxAccumulator = 0.083333336f;
 
+    Physics();
+    ~Physics() override;
+
+    void Update(float dt) override;
+    std::string GetName() override { return "Physics"; }
+    void Initialize() override;
+
+    void AddPhysicsBody(Body* body);
+    void RemovePhysicsBody(Body* body);
+
+    void Step();
+    void Integrate(float stepTime);
+    void DetectCollisions();
+    void PublishResults();
+
+    // The object of the topmost clickable body under a world point, or -1.
+    int32_t PickClickableObject(Vec2 point) const;
+    void DebugDraw() const;
+
+    Vec2 gravity;
+    float maxVelocity = 0.0f;
+    float maxVelocitySquared = 0.0f;
+    bool debugDrawingActive = false;
+    bool advanceStep = false;
+    bool stepModeActive = false;
+    float accumulator = 0.0f;
+    CollisionTable collisionTable;
+    ContactSet contacts;
+    BodyList bodies;
+};
 
 }  // namespace Framework
