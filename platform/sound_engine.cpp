@@ -1,0 +1,335 @@
+#include "platform/sound.h"
+#include "platform/sound_bank.h"
+#include "platform/sound_memory.h"
+#include "platform/sound_mixer.h"
+#include "platform/sound_output.h"
+#include "platform/sound_stream.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sound
+{
+namespace
+{
+
+// What the game thread keeps between Init and Term; all of it lives in the engine's pool.
+struct Session
+{
+    memory::PoolVector<Command> pending;  // this frame's commands, handed over by RenderAudio
+    memory::PoolVector<GameObjectId> objects;
+    memory::PoolVector<Bank*> banks;
+    BankNames names;
+    PlayingId lastPlayingId = 0;
+};
+
+struct Engine
+{
+    Output selectedOutput = Output::Device;
+    bool musicInitialized = false;
+    Output output = Output::Device;
+    Session* session = nullptr;
+    Mixer* mixer = nullptr;
+    OutputDevice* device = nullptr;
+};
+
+Engine& TheEngine()
+{
+    static Engine engine;
+    return engine;
+}
+
+void RenderToOutput(void* context, float* interleaved, size_t frames)
+{
+    static_cast<Mixer*>(context)->Render(interleaved, frames);
+}
+
+bool IsRegistered(const Session& session, GameObjectId object)
+{
+    return std::find(session.objects.begin(), session.objects.end(), object) != session.objects.end();
+}
+
+void Queue(const Command& command)
+{
+    TheEngine().session->pending.push_back(command);
+}
+
+Command MakeCommand(Command::Type type)
+{
+    Command command{};
+    command.type = type;
+    return command;
+}
+
+void ReleaseSession(Engine& engine)
+{
+    if (engine.session != nullptr)
+        for (Bank* bank : engine.session->banks)
+            memory::Delete(bank);
+    memory::Delete(engine.session);
+    engine.session = nullptr;
+}
+
+}  // namespace
+
+InitSettings GetDefaultInitSettings()
+{
+    return InitSettings{};
+}
+
+PlatformInitSettings GetDefaultPlatformInitSettings()
+{
+    PlatformInitSettings settings;
+    settings.output = TheEngine().selectedOutput;
+    return settings;
+}
+
+void SelectOutput(Output output)
+{
+    TheEngine().selectedOutput = output;
+}
+
+Result Init(const InitSettings& settings, const PlatformInitSettings& platformSettings)
+{
+    Engine& engine = TheEngine();
+    if (engine.mixer != nullptr)
+        return Result::AlreadyInitialized;
+    if (!IsMemoryInitialized() || !StreamManagerExists())
+        return Result::NotInitialized;
+    if (platformSettings.bufferFrames == 0 || platformSettings.bufferFrames > kMaxBufferFrames)
+        return Result::InvalidParameter;
+    engine.session = memory::New<Session>();
+    engine.mixer = memory::NewOnPages<Mixer>();
+    if (engine.session == nullptr || engine.mixer == nullptr || !engine.mixer->Create(settings, platformSettings))
+    {
+        memory::DeleteOnPages(engine.mixer);
+        engine.mixer = nullptr;
+        ReleaseSession(engine);
+        return Result::InsufficientMemory;
+    }
+    engine.output = platformSettings.output;
+    if (engine.output == Output::Device)
+    {
+        engine.device = CreateSdlOutput();
+        if (engine.device == nullptr || !engine.device->Start(&RenderToOutput, engine.mixer, platformSettings.bufferFrames))
+        {
+            memory::Delete(engine.device);
+            engine.device = CreateClockOutput();
+            if (engine.device != nullptr)
+                engine.device->Start(&RenderToOutput, engine.mixer, platformSettings.bufferFrames);
+        }
+    }
+    return Result::Success;
+}
+
+bool IsInitialized()
+{
+    return TheEngine().mixer != nullptr;
+}
+
+void Term()
+{
+    Engine& engine = TheEngine();
+    if (engine.device != nullptr)
+        engine.device->Stop();
+    memory::Delete(engine.device);
+    engine.device = nullptr;
+    if (engine.mixer != nullptr)
+        engine.mixer->Destroy();
+    memory::DeleteOnPages(engine.mixer);
+    engine.mixer = nullptr;
+    ReleaseSession(engine);
+    engine.musicInitialized = false;
+}
+
+Result RegisterGameObject(GameObjectId object, const char* name, uint32_t listenerMask)
+{
+    (void)name;
+    (void)listenerMask;  // one listener hears every object
+    Engine& engine = TheEngine();
+    if (engine.session == nullptr)
+        return Result::NotInitialized;
+    if (object == kAllGameObjects)
+        return Result::InvalidParameter;
+    if (!IsRegistered(*engine.session, object))
+        engine.session->objects.push_back(object);
+    return Result::Success;
+}
+
+Result LoadBank(const char* fileName, int32_t poolId, uint32_t& bankId)
+{
+    Engine& engine = TheEngine();
+    bankId = 0;
+    if (engine.session == nullptr)
+        return Result::NotInitialized;
+    if (fileName == nullptr || poolId != kDefaultPool)
+        return Result::InvalidParameter;
+    const uint32_t id = HashName(fileName);
+    Session& session = *engine.session;
+    if (std::any_of(session.banks.begin(), session.banks.end(), [id](const Bank* bank) { return bank->id == id; }))
+    {
+        bankId = id;
+        return Result::BankAlreadyLoaded;
+    }
+    std::vector<char> text;
+    if (!stream::ReadWholeFile(fileName, text))
+        return Result::FileNotFound;
+    Bank* bank = memory::New<Bank>();
+    if (bank == nullptr)
+        return Result::InsufficientMemory;
+    bank->id = id;
+    if (!ParseBank(std::string_view(text.data(), text.size()), fileName, session.names, *bank))
+    {
+        memory::Delete(bank);
+        return Result::BankReadError;
+    }
+    session.banks.push_back(bank);
+    Command command = MakeCommand(Command::Type::AddBank);
+    command.bank = bank;
+    Queue(command);
+    bankId = id;
+    return Result::Success;
+}
+
+PlayingId PostEvent(uint32_t eventId, GameObjectId object, uint32_t flags, EventCallback callback, void* cookie)
+{
+    Engine& engine = TheEngine();
+    if (engine.session == nullptr || !IsRegistered(*engine.session, object))
+        return 0;
+    Session& session = *engine.session;
+    if (std::none_of(session.banks.begin(), session.banks.end(), [eventId](const Bank* bank) { return bank->FindEvent(eventId) != nullptr; }))
+        return 0;
+    if (++session.lastPlayingId == 0)
+        ++session.lastPlayingId;
+    Command command = MakeCommand(Command::Type::PostEvent);
+    command.id = eventId;
+    command.object = object;
+    command.flags = flags;
+    command.callback = callback;
+    command.cookie = cookie;
+    command.playingId = session.lastPlayingId;
+    Queue(command);
+    return command.playingId;
+}
+
+Result PostTrigger(uint32_t triggerId, GameObjectId object)
+{
+    Engine& engine = TheEngine();
+    if (engine.session == nullptr)
+        return Result::NotInitialized;
+    if (!IsRegistered(*engine.session, object))
+        return Result::UnknownGameObject;
+    Command command = MakeCommand(Command::Type::PostTrigger);
+    command.id = triggerId;
+    command.object = object;
+    Queue(command);
+    return Result::Success;
+}
+
+Result SetState(uint32_t stateGroup, uint32_t state)
+{
+    if (TheEngine().session == nullptr)
+        return Result::NotInitialized;
+    Command command = MakeCommand(Command::Type::SetState);
+    command.id = stateGroup;
+    command.value = state;
+    Queue(command);
+    return Result::Success;
+}
+
+Result SetSwitch(uint32_t switchGroup, uint32_t value, GameObjectId object)
+{
+    Engine& engine = TheEngine();
+    if (engine.session == nullptr)
+        return Result::NotInitialized;
+    if (!IsRegistered(*engine.session, object))
+        return Result::UnknownGameObject;
+    Command command = MakeCommand(Command::Type::SetSwitch);
+    command.id = switchGroup;
+    command.value = value;
+    command.object = object;
+    Queue(command);
+    return Result::Success;
+}
+
+Result SetGameParameter(uint32_t parameter, float value, GameObjectId object, int32_t rampMilliseconds, Curve curve)
+{
+    (void)curve;  // the only curve there is: linear in time
+    if (TheEngine().session == nullptr)
+        return Result::NotInitialized;
+    if (object != kAllGameObjects || !std::isfinite(value) || rampMilliseconds < 0)
+        return Result::InvalidParameter;
+    Command command = MakeCommand(Command::Type::SetParameter);
+    command.id = parameter;
+    command.parameterValue = std::max(value, 0.0f);
+    command.rampSamples = static_cast<uint32_t>(std::min<int64_t>(int64_t(rampMilliseconds) * kSampleRate / 1000, 60 * kSampleRate));
+    Queue(command);
+    return Result::Success;
+}
+
+Result RenderAudio()
+{
+    Engine& engine = TheEngine();
+    if (engine.session == nullptr)
+        return Result::NotInitialized;
+    auto& pending = engine.session->pending;
+    size_t handed = 0;
+    // A full queue keeps the rest for the next frame; the game never waits on the audio thread.
+    while (handed < pending.size() && engine.mixer->Enqueue(pending[handed]))
+        ++handed;
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(handed));
+    return Result::Success;
+}
+
+MusicSettings GetDefaultMusicSettings()
+{
+    return MusicSettings{};
+}
+
+Result InitMusic(const MusicSettings& settings)
+{
+    Engine& engine = TheEngine();
+    if (engine.session == nullptr)
+        return Result::NotInitialized;
+    if (engine.musicInitialized)
+        return Result::AlreadyInitialized;
+    if (settings.maxSegments == 0)
+        return Result::InvalidParameter;
+    Command command = MakeCommand(Command::Type::StartMusicEngine);
+    command.id = settings.maxSegments;
+    Queue(command);
+    engine.musicInitialized = true;
+    return Result::Success;
+}
+
+bool IsMusicInitialized()
+{
+    return TheEngine().musicInitialized;
+}
+
+void TermMusic()
+{
+    Engine& engine = TheEngine();
+    if (engine.session == nullptr || !engine.musicInitialized)
+        return;
+    Queue(MakeCommand(Command::Type::StopMusicEngine));
+    RenderAudio();
+    engine.musicInitialized = false;
+}
+
+size_t RenderOffline(float* interleaved, size_t frames)
+{
+    Engine& engine = TheEngine();
+    if (engine.mixer == nullptr || engine.output != Output::Offline)
+        return 0;
+    engine.mixer->Render(interleaved, frames);
+    return frames;
+}
+
+uint64_t RenderedFrames()
+{
+    const Mixer* mixer = TheEngine().mixer;
+    return mixer == nullptr ? 0 : mixer->RenderedFrames();
+}
+
+}  // namespace sound

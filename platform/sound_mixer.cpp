@@ -1,0 +1,563 @@
+#include "platform/sound_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sound
+{
+namespace
+{
+
+// Each synthesizer's own gain keeps one note near a fifth of full scale, leaving room
+// for a full arrangement with notes on top.
+constexpr float kMusicSynthGain = 0.5f;
+constexpr float kEffectsSynthGain = 0.7f;
+
+size_t RoundUpToPowerOfTwo(size_t value)
+{
+    size_t power = 1;
+    while (power < value)
+        power <<= 1;
+    return power;
+}
+
+}  // namespace
+
+bool Mixer::Create(const InitSettings& settings, const PlatformInitSettings& platformSettings)
+{
+    commandCapacity = RoundUpToPowerOfTwo(std::max<uint32_t>(settings.commandQueueCapacity, 16));
+    commandStorage = static_cast<Command*>(memory::AllocatePages(commandCapacity * sizeof(Command)));
+    if (commandStorage == nullptr)
+        return false;
+    commands.Reset(commandStorage, commandCapacity);
+    if (!synths[MusicSynth].Create(platformSettings.soundFont, kMusicSynthGain, kChannelCount) ||
+        !synths[EffectsSynth].Create(platformSettings.soundFont, kEffectsSynthGain, kChannelCount))
+    {
+        Destroy();
+        return false;
+    }
+    for (BusGain& bus : buses)
+        bus = BusGain{1.0f, 1.0f, 0.0f, 0};
+    return true;
+}
+
+void Mixer::Destroy()
+{
+    for (Synth& synth : synths)
+        synth.Destroy();
+    if (commandStorage != nullptr)
+        memory::FreePages(commandStorage, commandCapacity * sizeof(Command));
+    commandStorage = nullptr;
+}
+
+void Mixer::Render(float* interleaved, size_t frames)
+{
+    Drain();
+    size_t written = 0;
+    while (written < frames)
+    {
+        if (blockRead == kBlockFrames)
+        {
+            RenderBlock();
+            blockRead = 0;
+        }
+        size_t count = std::min<size_t>(frames - written, kBlockFrames - blockRead);
+        std::copy_n(block.data() + 2 * blockRead, 2 * count, interleaved + 2 * written);
+        blockRead += static_cast<int>(count);
+        written += count;
+    }
+    rendered.fetch_add(frames, std::memory_order_relaxed);
+}
+
+void Mixer::Drain()
+{
+    Command command;
+    while (commands.Pop(command))
+        Apply(command);
+    bool musicPlaying = std::any_of(music.begin(), music.end(), [](const MusicInstance& instance) { return instance.active; });
+    if (!musicPlaying)
+        pendingStingCount = 0;  // a sting waits for the next bar only while music plays
+}
+
+void Mixer::Apply(const Command& command)
+{
+    switch (command.type)
+    {
+    case Command::Type::AddBank:
+        AddBank(command.bank);
+        break;
+    case Command::Type::PostEvent:
+        PostEvent(command);
+        break;
+    case Command::Type::PostTrigger:
+        for (int i = 0; i < bankCount; ++i)
+            if (const Trigger* trigger = banks[i]->FindTrigger(command.id))
+                PostSting(trigger->stingKey);
+        break;
+    case Command::Type::SetState:
+        SetState(command.id, command.value);
+        break;
+    case Command::Type::SetSwitch:
+        SetSwitch(command.object, command.id, command.value);
+        break;
+    case Command::Type::SetParameter:
+        SetParameter(command.id, command.parameterValue, command.rampSamples);
+        break;
+    case Command::Type::StartMusicEngine:
+        musicLimit = static_cast<int>(std::clamp<uint32_t>(command.id, 1, kMaxMusic));
+        break;
+    case Command::Type::StopMusicEngine:
+        StopAllMusic();
+        musicLimit = 0;
+        break;
+    }
+}
+
+void Mixer::AddBank(const Bank* bank)
+{
+    if (bank == nullptr || bankCount == static_cast<int>(banks.size()))
+        return;
+    banks[bankCount++] = bank;
+    for (const Instrument& instrument : bank->instruments)
+        for (Synth& synth : synths)
+            synth.SetInstrument(instrument.channel, instrument.program, instrument.percussion);
+    for (const Parameter& declared : bank->parameters)
+    {
+        auto found = std::find_if(parameters.begin(), parameters.begin() + parameterCount,
+                                  [&](const ParameterValue& value) { return value.id == declared.id; });
+        if (found == parameters.begin() + parameterCount)
+        {
+            if (parameterCount == static_cast<int>(parameters.size()))
+                continue;
+            found = &parameters[parameterCount++];
+            *found = ParameterValue{declared.id, declared.defaultValue, declared.bus, false, false};
+        }
+        found->known = true;
+        found->bus = declared.bus;
+        if (!found->set)
+            found->value = declared.defaultValue;
+    }
+    for (const GroupDefault& fallback : bank->stateDefaults)
+        if (StateOf(fallback.group) == 0)
+            SetState(fallback.group, fallback.value);
+    UpdateBusTargets(0);
+}
+
+void Mixer::PostEvent(const Command& command)
+{
+    for (int i = 0; i < bankCount; ++i)
+    {
+        const Event* event = banks[i]->FindEvent(command.id);
+        if (event == nullptr)
+            continue;
+        const Bank& bank = *banks[i];
+        for (const Action& action : event->actions)
+        {
+            switch (action.type)
+            {
+            case ActionType::PlayMusic:
+                StartMusic(&bank.segments[action.index], command);
+                break;
+            case ActionType::StopMusic:
+                StopMusic(&bank.segments[action.index]);
+                break;
+            case ActionType::PlayNote:
+                PlayNote(bank.noteSets[action.index], command.object);
+                break;
+            case ActionType::PlaySound:
+                PlaySound(bank.sounds[action.index]);
+                break;
+            case ActionType::PlaySting:
+                PostSting(action.index);
+                break;
+            }
+        }
+        return;
+    }
+}
+
+void Mixer::PostSting(uint32_t stingKey)
+{
+    const auto pending = pendingStings.begin() + pendingStingCount;
+    // The same sting asked for twice before a bar plays once.
+    if (std::find(pendingStings.begin(), pending, stingKey) != pending || pendingStingCount == static_cast<int>(pendingStings.size()))
+        return;
+    pendingStings[pendingStingCount++] = stingKey;
+}
+
+uint32_t Mixer::StateOf(uint32_t group) const
+{
+    for (int i = 0; i < stateCount; ++i)
+        if (states[i].group == group)
+            return states[i].value;
+    return 0;
+}
+
+void Mixer::SetState(uint32_t group, uint32_t state)
+{
+    int index = 0;
+    while (index < stateCount && states[index].group != group)
+        ++index;
+    if (index == stateCount)
+    {
+        if (stateCount == static_cast<int>(states.size()))
+            return;
+        ++stateCount;
+    }
+    states[index] = GroupValue{group, state};
+    const StateEffect* effect = FindStateEffect(group, state);
+    UpdateBusTargets(effect != nullptr ? effect->fadeSamples : 0);
+    SilenceMutedTracks();
+}
+
+uint32_t Mixer::SwitchOf(GameObjectId object, uint32_t group) const
+{
+    for (int i = 0; i < objectCount; ++i)
+    {
+        if (objects[i].object != object)
+            continue;
+        for (int j = 0; j < objects[i].count; ++j)
+            if (objects[i].switches[j].group == group)
+                return objects[i].switches[j].value;
+    }
+    for (int i = 0; i < bankCount; ++i)
+        for (const GroupDefault& fallback : banks[i]->switchDefaults)
+            if (fallback.group == group)
+                return fallback.value;
+    return 0;
+}
+
+void Mixer::SetSwitch(GameObjectId object, uint32_t group, uint32_t value)
+{
+    int index = 0;
+    while (index < objectCount && objects[index].object != object)
+        ++index;
+    if (index == objectCount)
+    {
+        if (objectCount == static_cast<int>(objects.size()))
+            return;
+        objects[objectCount++] = ObjectSwitches{object, 0, {}};
+    }
+    ObjectSwitches& switches = objects[index];
+    for (int j = 0; j < switches.count; ++j)
+        if (switches.switches[j].group == group)
+        {
+            switches.switches[j].value = value;
+            return;
+        }
+    if (switches.count < static_cast<int>(switches.switches.size()))
+        switches.switches[switches.count++] = GroupValue{group, value};
+}
+
+void Mixer::SetParameter(uint32_t parameter, float value, uint32_t rampSamples)
+{
+    auto found = std::find_if(parameters.begin(), parameters.begin() + parameterCount,
+                              [&](const ParameterValue& entry) { return entry.id == parameter; });
+    if (found == parameters.begin() + parameterCount)
+    {
+        if (parameterCount == static_cast<int>(parameters.size()))
+            return;
+        found = &parameters[parameterCount++];
+        *found = ParameterValue{parameter, value, Bus::Master, false, true};
+    }
+    found->value = value;
+    found->set = true;
+    UpdateBusTargets(rampSamples);
+}
+
+const StateEffect* Mixer::FindStateEffect(uint32_t group, uint32_t state) const
+{
+    for (int i = 0; i < bankCount; ++i)
+        for (const StateEffect& effect : banks[i]->stateEffects)
+            if (effect.group == group && effect.state == state)
+                return &effect;
+    return nullptr;
+}
+
+void Mixer::UpdateBusTargets(uint32_t fadeSamples)
+{
+    std::array<float, kBusCount> targets;
+    targets.fill(1.0f);
+    for (int i = 0; i < parameterCount; ++i)
+        if (parameters[i].known)
+            targets[static_cast<int>(parameters[i].bus)] *= parameters[i].value;
+    for (int i = 0; i < stateCount; ++i)
+        if (const StateEffect* effect = FindStateEffect(states[i].group, states[i].value))
+            for (int bus = 0; bus < kBusCount; ++bus)
+                if (effect->gain[bus] >= 0.0f)
+                    targets[bus] *= effect->gain[bus];
+    for (int bus = 0; bus < kBusCount; ++bus)
+    {
+        BusGain& gain = buses[bus];
+        if (gain.target == targets[bus] && gain.remaining == 0)
+            continue;
+        gain.target = targets[bus];
+        gain.remaining = std::max<uint32_t>(fadeSamples, 1);
+        gain.step = (gain.target - gain.current) / static_cast<float>(gain.remaining);
+    }
+}
+
+// ---- Music ---------------------------------------------------------------------------------
+
+void Mixer::StartMusic(const Segment* segment, const Command& command)
+{
+    if (musicLimit == 0)
+        return;
+    int slot = -1;
+    int active = 0;
+    for (int i = 0; i < kMaxMusic; ++i)
+    {
+        if (music[i].active)
+            ++active;
+        else if (slot < 0)
+            slot = i;
+    }
+    if (slot < 0 || active >= musicLimit)
+        return;
+    music[slot] = MusicInstance{true, segment, command.playingId, command.id, command.flags, command.callback, command.cookie,
+                                blockClock, 0, 0, segment->SamplesPerTick(), ++musicOrder};
+}
+
+void Mixer::StopMusic(const Segment* segment)
+{
+    for (int slot = 0; slot < kMaxMusic; ++slot)
+    {
+        if (!music[slot].active || music[slot].segment != segment)
+            continue;
+        music[slot].active = false;
+        ReleaseOwners(Owner(slot, 0), Owner(slot, kStingTrack));
+    }
+}
+
+void Mixer::StopAllMusic()
+{
+    for (int slot = 0; slot < kMaxMusic; ++slot)
+        if (music[slot].active)
+            StopMusic(music[slot].segment);
+}
+
+bool Mixer::TrackSounds(const Track& track) const
+{
+    if (track.stateGroup == 0)
+        return true;
+    uint32_t state = StateOf(track.stateGroup);
+    return std::find(track.states.begin(), track.states.end(), state) != track.states.end();
+}
+
+void Mixer::SilenceMutedTracks()
+{
+    for (int slot = 0; slot < kMaxMusic; ++slot)
+    {
+        if (!music[slot].active)
+            continue;
+        const auto& tracks = music[slot].segment->tracks;
+        for (size_t track = 0; track < tracks.size() && track < kStingTrack; ++track)
+            if (!TrackSounds(tracks[track]))
+                ReleaseOwners(Owner(slot, static_cast<int>(track)), Owner(slot, static_cast<int>(track)));
+    }
+}
+
+void Mixer::Notify(const MusicInstance& instance, uint32_t kind, uint64_t sample) const
+{
+    if (instance.callback == nullptr || (instance.flags & kind) == 0)
+        return;
+    CallbackInfo info{instance.playingId, instance.eventId, instance.cookie, sample};
+    instance.callback(kind, &info);
+}
+
+void Mixer::AdvanceMusic(int slot, uint64_t blockEnd)
+{
+    MusicInstance& instance = music[slot];
+    const Segment& segment = *instance.segment;
+    const auto& events = segment.events;
+    while (instance.active)
+    {
+        const MusicEvent& event = events[instance.cursor];
+        const double tick = static_cast<double>(instance.pass * segment.lengthTicks + event.tick);
+        const uint64_t sample = instance.startSample + static_cast<uint64_t>(std::llround(tick * instance.samplesPerTick));
+        if (sample >= blockEnd)
+            return;
+        switch (event.kind)
+        {
+        case MusicEventKind::Cue:
+            Notify(instance, kMusicCue, sample);
+            break;
+        case MusicEventKind::Bar:
+            Notify(instance, kMusicBar, sample);
+            PlayPendingStings(slot, sample);
+            break;
+        case MusicEventKind::Beat:
+            Notify(instance, kMusicBeat, sample);
+            break;
+        case MusicEventKind::Grid:
+            Notify(instance, kMusicGrid, sample);
+            break;
+        case MusicEventKind::Note:
+            if (event.track < segment.tracks.size() && TrackSounds(segment.tracks[event.track]))
+            {
+                const auto length = static_cast<uint32_t>(std::llround(event.lengthTicks * instance.samplesPerTick));
+                Schedule(ScheduledNote{sample, length, Owner(slot, std::min<int>(event.track, kStingTrack - 1)), 0, MusicSynth,
+                                       event.channel, event.key, event.velocity});
+            }
+            break;
+        }
+        if (++instance.cursor == events.size())
+        {
+            instance.cursor = 0;
+            ++instance.pass;
+        }
+    }
+}
+
+void Mixer::PlayPendingStings(int slot, uint64_t barSample)
+{
+    if (pendingStingCount == 0)
+        return;
+    for (int other = 0; other < kMaxMusic; ++other)
+        if (music[other].active && music[other].order > music[slot].order)
+            return;  // the newest music plays the stings, in its own key and tempo
+    const MusicInstance& instance = music[slot];
+    for (int i = 0; i < pendingStingCount; ++i)
+    {
+        for (const Sting& sting : instance.segment->stings)
+        {
+            if (sting.key != pendingStings[i])
+                continue;
+            const double samplesPerStep = sting.stepTicks * instance.samplesPerTick;
+            for (const PhraseNote& note : sting.notes)
+                Schedule(ScheduledNote{barSample + static_cast<uint64_t>(std::llround(note.start * samplesPerStep)),
+                                       static_cast<uint32_t>(std::llround(note.length * samplesPerStep)),
+                                       Owner(slot, kStingTrack), 0, MusicSynth, note.channel, note.key, note.velocity});
+            break;
+        }
+    }
+    pendingStingCount = 0;
+}
+
+// ---- Notes and one-shots --------------------------------------------------------------------
+
+void Mixer::PlayNote(const NoteSet& noteSet, GameObjectId object)
+{
+    // A switch value the set does not list falls back to the given choice, or to `none`.
+    auto choose = [&](const memory::PoolVector<SwitchChoice>& choices, uint32_t group, int fallback, uint8_t none) {
+        const uint32_t value = SwitchOf(object, group);
+        for (const SwitchChoice& choice : choices)
+            if (choice.value == value)
+                return choice.data;
+        return fallback >= 0 && fallback < static_cast<int>(choices.size()) ? choices[fallback].data : none;
+    };
+    const uint8_t channel = choose(noteSet.layers, noteSet.layerGroup, 0, 0);
+    const uint8_t key = choose(noteSet.pitches, noteSet.pitchGroup, static_cast<int>(noteSet.pitches.size() / 2), 60);
+    const uint8_t interval = choose(noteSet.variants, noteSet.blockGroup, -1, 0);
+    Schedule(ScheduledNote{blockClock, noteSet.lengthSamples, 0, 0, EffectsSynth, channel, key, noteSet.velocity});
+    if (interval > 0 && key + interval <= 127)
+        Schedule(ScheduledNote{blockClock, noteSet.lengthSamples, 0, 0, EffectsSynth, channel,
+                               static_cast<uint8_t>(key + interval), static_cast<uint8_t>(noteSet.velocity * 4 / 5)});
+}
+
+void Mixer::PlaySound(const Sound& sound)
+{
+    for (const PhraseNote& note : sound.notes)
+        Schedule(ScheduledNote{blockClock + static_cast<uint64_t>(note.start) * sound.stepSamples, note.length * sound.stepSamples, 0, 0,
+                               EffectsSynth, note.channel, note.key, note.velocity});
+}
+
+// ---- Scheduling -----------------------------------------------------------------------------
+
+void Mixer::Schedule(const ScheduledNote& note)
+{
+    if (scheduleCount < static_cast<int>(schedule.size()))
+        schedule[scheduleCount++] = note;
+    else if (note.velocity == 0)
+        Finish(note);  // never leave a note hanging for want of room
+}
+
+void Mixer::Start(const ScheduledNote& note)
+{
+    const size_t index = (static_cast<size_t>(note.synth) * kChannelCount + note.channel) * 128 + note.key;
+    const uint16_t generation = ++generations[index];
+    synths[note.synth].NoteOn(note.channel, note.key, note.velocity);
+    Schedule(ScheduledNote{note.sample + std::max<uint32_t>(note.lengthSamples, 1), 0, note.owner, generation, note.synth, note.channel,
+                           note.key, 0});
+}
+
+void Mixer::Finish(const ScheduledNote& note)
+{
+    const size_t index = (static_cast<size_t>(note.synth) * kChannelCount + note.channel) * 128 + note.key;
+    // A later note on the same key has taken over the voice; leave it sounding.
+    if (generations[index] == note.generation)
+        synths[note.synth].NoteOff(note.channel, note.key);
+}
+
+void Mixer::RunSchedule(uint64_t blockEnd)
+{
+    int index = 0;
+    while (index < scheduleCount)
+    {
+        if (schedule[index].sample >= blockEnd)
+        {
+            ++index;
+            continue;
+        }
+        const ScheduledNote due = schedule[index];
+        schedule[index] = schedule[--scheduleCount];
+        if (due.velocity == 0)
+            Finish(due);
+        else
+            Start(due);
+    }
+}
+
+void Mixer::ReleaseOwners(uint16_t firstOwner, uint16_t lastOwner)
+{
+    int index = 0;
+    while (index < scheduleCount)
+    {
+        const ScheduledNote note = schedule[index];
+        if (note.owner < firstOwner || note.owner > lastOwner)
+        {
+            ++index;
+            continue;
+        }
+        schedule[index] = schedule[--scheduleCount];
+        if (note.velocity == 0)
+            Finish(note);
+    }
+}
+
+// ---- Mixing ---------------------------------------------------------------------------------
+
+void Mixer::RenderBlock()
+{
+    const uint64_t blockEnd = blockClock + kBlockFrames;
+    for (int slot = 0; slot < kMaxMusic; ++slot)
+        if (music[slot].active)
+            AdvanceMusic(slot, blockEnd);
+    RunSchedule(blockEnd);
+    for (int synth = 0; synth < SynthCount; ++synth)
+        synths[synth].Render(left[synth].data(), right[synth].data(), kBlockFrames);
+
+    BusGain& master = buses[static_cast<int>(Bus::Master)];
+    BusGain& musicBus = buses[static_cast<int>(Bus::Music)];
+    BusGain& effectsBus = buses[static_cast<int>(Bus::Effects)];
+    auto advance = [](BusGain& gain) {
+        if (gain.remaining == 0)
+            return gain.current;
+        if (--gain.remaining == 0)
+            gain.current = gain.target;
+        else
+            gain.current += gain.step;
+        return gain.current;
+    };
+    for (int frame = 0; frame < kBlockFrames; ++frame)
+    {
+        const float masterGain = advance(master);
+        const float musicGain = advance(musicBus) * masterGain;
+        const float effectsGain = advance(effectsBus) * masterGain;
+        block[2 * frame] = musicGain * left[MusicSynth][frame] + effectsGain * left[EffectsSynth][frame];
+        block[2 * frame + 1] = musicGain * right[MusicSynth][frame] + effectsGain * right[EffectsSynth][frame];
+    }
+    blockClock = blockEnd;
+}
+
+}  // namespace sound

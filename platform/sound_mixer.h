@@ -1,0 +1,194 @@
+#pragma once
+
+// The audio thread's half of the engine: it drains the commands of each frame at the start
+// of a buffer, runs the music clocks, schedules notes sample by sample, renders the two
+// synthesizers and mixes them through the bus gains. It never allocates or waits.
+
+#include "platform/sound.h"
+#include "platform/sound_bank.h"
+#include "platform/sound_queue.h"
+#include "platform/sound_synth.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace sound
+{
+
+struct Command
+{
+    enum class Type : uint8_t
+    {
+        AddBank,
+        PostEvent,
+        PostTrigger,
+        SetState,
+        SetSwitch,
+        SetParameter,
+        StartMusicEngine,
+        StopMusicEngine,
+    };
+    Type type;
+    uint32_t id;     // event, trigger, group or parameter; the segment limit to start music
+    uint32_t value;  // state or switch value
+    GameObjectId object;
+    float parameterValue;
+    uint32_t rampSamples;
+    PlayingId playingId;
+    uint32_t flags;
+    EventCallback callback;
+    void* cookie;
+    const Bank* bank;
+};
+
+class Mixer
+{
+public:
+    static constexpr int kBlockFrames = 64;  // the synthesizers' own block; events start on one
+    static constexpr int kMaxMusic = 8;
+
+    // On the game thread before any output runs.
+    bool Create(const InitSettings& settings, const PlatformInitSettings& platformSettings);
+    void Destroy();
+
+    // Game thread.
+    bool Enqueue(const Command& command) { return commands.Push(command); }
+    uint64_t RenderedFrames() const { return rendered.load(std::memory_order_relaxed); }
+
+    // Audio thread.
+    void Render(float* interleaved, size_t frames);
+
+private:
+    enum SynthIndex : uint8_t { MusicSynth, EffectsSynth, SynthCount };
+
+    struct GroupValue
+    {
+        uint32_t group;
+        uint32_t value;
+    };
+
+    struct ObjectSwitches
+    {
+        GameObjectId object;
+        int count;
+        std::array<GroupValue, 16> switches;
+    };
+
+    struct ParameterValue
+    {
+        uint32_t id;
+        float value;
+        Bus bus;
+        bool known;  // a bank has declared it, so its bus is set
+        bool set;    // the game has given it a value
+    };
+
+    struct BusGain
+    {
+        float current;
+        float target;
+        float step;
+        uint32_t remaining;
+    };
+
+    // A note waiting for its sample; a note-on schedules its own note-off when it starts.
+    struct ScheduledNote
+    {
+        uint64_t sample;
+        uint32_t lengthSamples;
+        uint16_t owner;       // music instance and track it belongs to, 0 for none
+        uint16_t generation;  // for a note-off: the note-on it ends
+        uint8_t synth;
+        uint8_t channel;
+        uint8_t key;
+        uint8_t velocity;     // 0: a note-off
+    };
+
+    struct MusicInstance
+    {
+        bool active;
+        const Segment* segment;
+        PlayingId playingId;
+        uint32_t eventId;
+        uint32_t flags;
+        EventCallback callback;
+        void* cookie;
+        uint64_t startSample;
+        uint64_t pass;
+        uint32_t cursor;
+        double samplesPerTick;
+        uint64_t order;
+    };
+
+    void Drain();
+    void Apply(const Command& command);
+    void AddBank(const Bank* bank);
+    void PostEvent(const Command& command);
+    void PostSting(uint32_t stingKey);
+    void SetState(uint32_t group, uint32_t state);
+    void SetSwitch(GameObjectId object, uint32_t group, uint32_t value);
+    void SetParameter(uint32_t parameter, float value, uint32_t rampSamples);
+
+    void StartMusic(const Segment* segment, const Command& command);
+    void StopMusic(const Segment* segment);
+    void StopAllMusic();
+    void AdvanceMusic(int slot, uint64_t blockEnd);
+    void Notify(const MusicInstance& instance, uint32_t kind, uint64_t sample) const;
+    void PlayPendingStings(int slot, uint64_t barSample);
+    bool TrackSounds(const Track& track) const;
+    void SilenceMutedTracks();
+
+    void PlayNote(const NoteSet& noteSet, GameObjectId object);
+    void PlaySound(const Sound& sound);
+
+    void Schedule(const ScheduledNote& note);
+    void RunSchedule(uint64_t blockEnd);
+    void Start(const ScheduledNote& note);
+    void Finish(const ScheduledNote& note);
+    void ReleaseOwners(uint16_t firstOwner, uint16_t lastOwner);
+
+    uint32_t StateOf(uint32_t group) const;
+    uint32_t SwitchOf(GameObjectId object, uint32_t group) const;
+    const StateEffect* FindStateEffect(uint32_t group, uint32_t state) const;
+    void UpdateBusTargets(uint32_t fadeSamples);
+    void RenderBlock();
+
+    static uint16_t Owner(int slot, int track) { return static_cast<uint16_t>(1 + slot * 64 + track); }
+    static constexpr int kStingTrack = 63;
+
+    SpscQueue<Command> commands;
+    Command* commandStorage = nullptr;
+    size_t commandCapacity = 0;
+
+    std::array<Synth, SynthCount> synths;
+    std::array<const Bank*, 16> banks{};
+    int bankCount = 0;
+
+    std::array<GroupValue, 32> states{};
+    int stateCount = 0;
+    std::array<ObjectSwitches, 16> objects{};
+    int objectCount = 0;
+    std::array<ParameterValue, 32> parameters{};
+    int parameterCount = 0;
+    std::array<BusGain, kBusCount> buses{};
+
+    std::array<ScheduledNote, 2048> schedule{};
+    int scheduleCount = 0;
+    std::array<uint16_t, SynthCount * kChannelCount * 128> generations{};
+
+    std::array<MusicInstance, kMaxMusic> music{};
+    int musicLimit = 0;  // 0 while the music engine is off
+    uint64_t musicOrder = 0;
+    std::array<uint32_t, 8> pendingStings{};
+    int pendingStingCount = 0;
+
+    std::array<std::array<float, kBlockFrames>, SynthCount> left{};
+    std::array<std::array<float, kBlockFrames>, SynthCount> right{};
+    std::array<float, 2 * kBlockFrames> block{};
+    int blockRead = kBlockFrames;  // frames of `block` already handed out
+    uint64_t blockClock = 0;       // first frame of the next block to render
+    std::atomic<uint64_t> rendered{0};
+};
+
+}  // namespace sound

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sound::stream
+{
+
+// Reads a file through the file I/O hook registered with the stream manager.
+bool ReadWholeFile(const std::string& fileName, std::vector<char>& contents);
+
+}  // namespace sound::stream
