@@ -4,6 +4,7 @@
 #include "core/data_file.h"
 #include "core/engine.h"
 #include "core/game_object.h"
+#include "core/intrusive_list.h"
 #include "core/message.h"
 #include "core/object_factory.h"
 #include "core/resource_manager.h"
@@ -86,58 +87,17 @@ int DepthOf(const MouseInteraction& interaction)
 
 void ReplayEventList::PushBack(ReplayEvent* event)
 {
-    event->next = nullptr;
-    event->previous = last;
-    if (last)
-        last->next = event;
-    else
-        first = event;
-    last = event;
-    ++count;
+    LinkAtTail(*this, event);
 }
 
 void ReplayEventList::Clear()
 {
-    ReplayEvent* event = first;
-    while (event)
+    while (head)
     {
-        ReplayEvent* following = event->next;
+        ReplayEvent* event = head;
+        Unlink(*this, event);
         delete event;
-        event = following;
     }
-    count = 0;
-    first = nullptr;
-    last = nullptr;
-}
-
-void MouseInteractionList::PushBack(MouseInteraction* interaction)
-{
-    interaction->next = nullptr;
-    interaction->previous = last;
-    if (last)
-        last->next = interaction;
-    else
-        first = interaction;
-    last = interaction;
-    ++count;
-}
-
-void MouseInteractionList::Unlink(MouseInteraction* interaction)
-{
-    // An area that is not in the list has neither neighbours nor the head place.
-    if (!interaction->previous && first != interaction)
-        return;
-    if (interaction->previous)
-        interaction->previous->next = interaction->next;
-    else
-        first = interaction->next;
-    if (interaction->next)
-        interaction->next->previous = interaction->previous;
-    else
-        last = interaction->previous;
-    interaction->next = nullptr;
-    interaction->previous = nullptr;
-    --count;
 }
 
 Input::Input()
@@ -150,12 +110,11 @@ Input::~Input()
     if (logStream.is_open())
         logStream.close();
     // Areas outliving the system must not reach back into it.
-    for (MouseInteraction* interaction = mouseInteractions.first; interaction;)
+    while (mouseInteractions.head)
     {
-        MouseInteraction* following = interaction->next;
-        interaction->next = nullptr;
-        interaction->previous = nullptr;
-        interaction = following;
+        MouseInteraction* interaction = mouseInteractions.head;
+        Unlink(mouseInteractions, interaction);
+        interaction->linked = false;
     }
     if (INPUT == this)
         INPUT = nullptr;
@@ -346,7 +305,7 @@ void Input::OnMouseMove(float x, float y)
 MouseInteraction* Input::PickInteraction(Vec2 worldPoint) const
 {
     MouseInteraction* kept = nullptr;
-    for (MouseInteraction* interaction = mouseInteractions.first; interaction; interaction = interaction->next)
+    for (MouseInteraction* interaction = mouseInteractions.head; interaction; interaction = interaction->next)
     {
         const GameObject* owner = interaction->owner;
         if (!owner || owner->destroyed || !IsPickableSpace(owner->space))
@@ -379,7 +338,7 @@ void Input::DetectHolds()
 
 void Input::DrawMouseAreas() const
 {
-    for (const MouseInteraction* interaction = mouseInteractions.first; interaction;
+    for (const MouseInteraction* interaction = mouseInteractions.head; interaction;
          interaction = interaction->next)
     {
         if (interaction->owner && IsOutlinedSpace(interaction->owner->space))

@@ -49,7 +49,7 @@ struct ReplayEvent
     Vec2 position;
     bool doubleClick = false;
     ReplayEvent* next = nullptr;
-    ReplayEvent* previous = nullptr;
+    ReplayEvent* prev = nullptr;
 };
 
 enum ReplayEventType
@@ -72,19 +72,16 @@ struct ReplayEventList
     void Clear();
 
     uint32_t count = 0;
-    ReplayEvent* first = nullptr;
-    ReplayEvent* last = nullptr;
+    ReplayEvent* head = nullptr;  // first in the file
+    ReplayEvent* tail = nullptr;
 };
 
 // Every live mouse area in creation order; the areas link and unlink themselves.
 struct MouseInteractionList
 {
-    void PushBack(MouseInteraction* interaction);
-    void Unlink(MouseInteraction* interaction);
-
     uint32_t count = 0;
-    MouseInteraction* first = nullptr;
-    MouseInteraction* last = nullptr;
+    MouseInteraction* head = nullptr;  // oldest
+    MouseInteraction* tail = nullptr;  // newest
 };
 
 // Turns the window's keys and mouse events into messages; the only place the game learns

@@ -25,13 +25,24 @@ public:
     // Queues the outline as debug lines.
     void DrawDebugShape() const;
 
+    // The area's centre and its turned axes in world units.
+    struct Frame
+    {
+        Vec2 centre;
+        float cosine = 1.0f;
+        float sine = 0.0f;
+        float scale = 1.0f;
+    };
+    Frame WorldFrame() const;  // needs the Transform
+
     std::string label;
     Transform* transform = nullptr;
     Vec2 positionOffset;
     Vec2 extents;
     float radius = 0.0f;
-    MouseInteraction* next = nullptr;
-    MouseInteraction* previous = nullptr;
+    MouseInteraction* next = nullptr;  // newer neighbour in Input's list
+    MouseInteraction* prev = nullptr;  // older neighbour
+    bool linked = false;               // in Input's list
 };
 
 }  // namespace Framework
