@@ -1,0 +1,160 @@
+// Folders and files of the platform layer: the Documents folder as the desktop names it,
+// folder creation, listing by pattern and deletion.
+
+#include "platform/os.h"
+#include "test_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace
+{
+
+// Sets or clears an environment variable for the life of a test, then puts it back.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, std::optional<std::string> value) : name(name)
+    {
+        if (const char* old = std::getenv(name))
+            previous = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+struct DocumentsCase
+{
+    const char* name;
+    const char* userDirsFile;    // null: no file
+    const char* environment;     // XDG_DOCUMENTS_DIR, null: unset
+    std::string expected;        // "~" stands for the temporary home
+};
+
+TEST(DocumentsFolder, FollowsTheUserDirsFileThenTheVariableThenTheHomeDefault)
+{
+    const std::vector<DocumentsCase> cases = {
+        {"nothing configured", nullptr, nullptr, "~/Documents"},
+        {"home-relative entry", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", nullptr, "~/Papers"},
+        {"absolute entry, comments and other keys",
+         "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_DOCUMENTS_DIR=\"/srv/docs/\"\n",
+         nullptr, "/srv/docs"},
+        {"escaped characters", "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"\n", nullptr, "~/My \"Docs\""},
+        {"the file wins over the variable", "XDG_DOCUMENTS_DIR=\"$HOME/FromFile\"\n", "/from/variable",
+         "~/FromFile"},
+        {"variable when the file has no entry", "XDG_MUSIC_DIR=\"$HOME/Music\"\n", "/from/variable", "/from/variable"},
+        // Shell syntax is read, never run: a command in the file is not a folder.
+        {"command substitution is not a folder", "XDG_DOCUMENTS_DIR=\"$(touch /tmp/halvendrift-pwned)\"\n", nullptr,
+         "~/Documents"},
+        {"unquoted value", "XDG_DOCUMENTS_DIR=$HOME/Bare\n", nullptr, "~/Documents"},
+        {"relative value", "XDG_DOCUMENTS_DIR=\"Documents\"\n", nullptr, "~/Documents"},
+        {"$HOME glued to a name", "XDG_DOCUMENTS_DIR=\"$HOMEwork\"\n", nullptr, "~/Documents"},
+        {"relative variable", nullptr, "relative/path", "~/Documents"},
+    };
+    for (const DocumentsCase& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        Framework::Testing::TemporaryFolder home;
+        const std::string homePath = home.path.string();
+        ScopedVariable homeVariable("HOME", homePath);
+        ScopedVariable configVariable("XDG_CONFIG_HOME", std::nullopt);
+        ScopedVariable documentsVariable("XDG_DOCUMENTS_DIR",
+                                         testCase.environment ? std::optional<std::string>(testCase.environment)
+                                                              : std::nullopt);
+        if (testCase.userDirsFile)
+            home.Write(".config/user-dirs.dirs", testCase.userDirsFile);
+        std::string expected = testCase.expected;
+        if (expected.starts_with("~"))
+            expected = homePath + expected.substr(1);
+        EXPECT_EQ(os::DocumentsFolder(), expected);
+    }
+    EXPECT_FALSE(std::filesystem::exists("/tmp/halvendrift-pwned"));
+}
+
+TEST(DocumentsFolder, ReadsTheUserDirsFileUnderXdgConfigHome)
+{
+    Framework::Testing::TemporaryFolder home;
+    ScopedVariable homeVariable("HOME", home.path.string());
+    ScopedVariable configVariable("XDG_CONFIG_HOME", (home.path / "elsewhere").string());
+    ScopedVariable documentsVariable("XDG_DOCUMENTS_DIR", std::nullopt);
+    home.Write("elsewhere/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Elsewhere\"\n");
+    EXPECT_EQ(os::DocumentsFolder(), (home.path / "Elsewhere").string());
+}
+
+class FolderFiles : public testing::Test
+{
+protected:
+    std::string Path(const std::string& relative) const { return (folder.path / relative).string(); }
+
+    Framework::Testing::TemporaryFolder folder;
+};
+
+TEST_F(FolderFiles, CreateDirectoryReportsOnlyAFreshFolder)
+{
+    EXPECT_TRUE(os::CreateDirectory(Path("New")));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("New")));
+    EXPECT_FALSE(os::CreateDirectory(Path("New")));
+    EXPECT_FALSE(os::CreateDirectory(Path("Missing/Child")));
+    EXPECT_FALSE(std::filesystem::exists(Path("Missing")));
+}
+
+TEST_F(FolderFiles, BackslashesAreSeparators)
+{
+    ASSERT_TRUE(os::CreateDirectory(Path("Saved")));
+    ASSERT_TRUE(os::CreateDirectory(folder.path.string() + "\\Saved\\Music"));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("Saved/Music")));
+    folder.Write("Saved/Music/Segment0.txt", "x");
+    EXPECT_EQ(os::FindFiles(folder.path.string() + "\\Saved\\Music\\*.txt"), std::vector<std::string>{"Segment0.txt"});
+    EXPECT_TRUE(os::DeleteFile(folder.path.string() + "\\Saved\\Music\\Segment0.txt"));
+    EXPECT_FALSE(std::filesystem::exists(Path("Saved/Music/Segment0.txt")));
+}
+
+TEST_F(FolderFiles, FindFilesMatchesTheExtensionSortedAndIncludesFolders)
+{
+    folder.Write("b.txt", "");
+    folder.Write("a.txt", "");
+    folder.Write("C.TXT", "");
+    folder.Write("notes.txt.bak", "");
+    folder.Write("plain", "");
+    folder.Write(".hidden.txt", "");
+    ASSERT_TRUE(os::CreateDirectory(Path("folder.txt")));
+    EXPECT_EQ(os::FindFiles(Path("*.txt")),
+              (std::vector<std::string>{".hidden.txt", "C.TXT", "a.txt", "b.txt", "folder.txt"}));
+    EXPECT_TRUE(os::FindFiles(Path("*.fx")).empty());
+    EXPECT_TRUE(os::FindFiles(Path("missing/*.txt")).empty());
+}
+
+TEST_F(FolderFiles, DeleteFileRemovesFilesOnly)
+{
+    folder.Write("gone.txt", "x");
+    ASSERT_TRUE(os::CreateDirectory(Path("kept")));
+    EXPECT_TRUE(os::DeleteFile(Path("gone.txt")));
+    EXPECT_FALSE(std::filesystem::exists(Path("gone.txt")));
+    EXPECT_FALSE(os::DeleteFile(Path("gone.txt")));
+    EXPECT_FALSE(os::DeleteFile(Path("kept")));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("kept")));
+}
+
+TEST(CurrentDirectory, IsTheProcessWorkingDirectory)
+{
+    EXPECT_EQ(os::CurrentDirectory(), std::filesystem::current_path().string());
+}
+
+}  // namespace
