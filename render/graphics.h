@@ -2,23 +2,112 @@
 
 #include "core/resource.h"
 #include "core/system.h"
+#include "platform/gfx.h"
+#include "platform/os.h"
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace Framework
 {
 
-// Not built yet: the renderer. Textures are loaded through it on first acquisition.
+class Sprite;
+
+constexpr int SpaceCount = 5;
+
+// The sprites of one Space from the lowest ZOrder to the highest; among equal depths the
+// newest stands first, so it is drawn beneath the older ones. The links live in the
+// sprites; the list does not own them.
+struct SpriteList
+{
+    void Insert(Sprite* sprite);
+    void PushBack(Sprite* sprite);
+    void PushFront(Sprite* sprite);
+
+    int32_t count = 0;
+    Sprite* first = nullptr;
+    Sprite* last = nullptr;
+};
+
+// What the frame reads of systems built before it: the alpha of each Space's layer state,
+// whether the pause menu is open, and the console's overlay fields. Each reading starts
+// with the value those systems start with (alpha 1, menu closed, console closed on the
+// right with an empty input line); the systems that own the state, or tests, put in theirs.
+struct GraphicsReadings
+{
+    std::function<float(int space)> layerAlpha;
+    std::function<bool()> pauseMenuOpen;
+    std::function<bool()> consoleOpen;
+    std::function<bool()> consoleOnLeft;
+    std::function<std::string()> consoleInput;
+};
+
+GraphicsReadings& GetGraphicsReadings();
+
+// The renderer, last of the systems: the device and everything on it, one frame of five
+// scenes (Space 0 to 4) per engine frame, the pause and mute on focus or device loss, the
+// full-screen switch and the two letterbox bars.
 class Graphics : public System
 {
 public:
     Graphics();
     ~Graphics() override;
-    void Update(float) override {}
-    std::string GetName() override { return "Graphics"; }
 
+    void Update(float dt) override;
+    std::string GetName() override { return "Graphics"; }
+    void Initialize() override;
+
+    void ToggleFullscreen();
     TextureHandle LoadTexture(const std::string& fileName);
     void ReleaseTexture(TextureHandle texture);
+    void RemoveSprite(Sprite* sprite);
+    void DrawSprite(Sprite* sprite, gfx::Effect* effect, float layerAlpha, float dt);
+    void DrawParticles();
+    void DrawDebugLines();
+    void DrawConsoleText();
+    // The list of a Space, or null for a Space outside 0 to 4.
+    SpriteList* SpriteListOf(int space);
+
+    void UpdateProjection();
+    void SetRenderStates();
+    void SetupPresentParameters();
+    void CreateResources();
+    bool CreateQuadBuffer();
+    bool CreateScreenQuadBuffer();
+    void ReleaseRenderTargets();
+    void OnDeviceLost();
+    void OnDeviceReset();
+    bool CheckDevice();
+    void ReleaseResources();
+
+    os::WindowPlacement savedPlacement;
+    bool deviceLost = false;
+    bool inactive = false;
+    gfx::DisplayMode displayMode;
+    gfx::Format adapterFormat = gfx::Format::Unknown;
+    std::unique_ptr<gfx::Api> direct3D;
+    std::unique_ptr<gfx::Device> device;
+    std::unique_ptr<gfx::VertexBuffer> quadBuffer;
+    std::unique_ptr<gfx::VertexBuffer> screenQuadBuffer;
+    gfx::Matrix projection;
+    gfx::PresentParameters presentParameters;
+    std::unique_ptr<gfx::Font> font;
+    float debugFontColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    gfx::Texture* renderTargets[SpaceCount] = {};
+    std::unique_ptr<gfx::Surface> heldBackBuffer;
+    std::unique_ptr<gfx::VertexBuffer> particleBuffer;
+    std::unique_ptr<gfx::Effect> basicEffect;
+    std::unique_ptr<gfx::Effect> debugEffect;
+    std::unique_ptr<gfx::Effect> lightEffect;
+    SpriteList spriteLists[SpaceCount];
+    int32_t letterboxIds[2] = {-1, -1};
+    bool startedFullscreen = false;
+
+private:
+    void SendPause(bool paused);
+    void ResetDeviceObjects();
 };
 
 extern Graphics* GRAPHICS;
