@@ -1,0 +1,363 @@
+// The real window under an X server: the game's window as the desktop sees it, a click with
+// xdotool arriving at Input, and the window manager's close ending the game cleanly.
+//
+// Runs only where a display is offered (./test starts Xvfb); each test then starts its own
+// private Xvfb so that pointer and focus are not shared with other tests running at once.
+
+#include "core/data_file.h"
+#include "core/engine.h"
+#include "core/engine_builder.h"
+#include "core/message.h"
+#include "core/message_board.h"
+#include "core/windows_system.h"
+#include "input_physics/input.h"
+#include "platform/os.h"
+#include "test_host.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace Framework;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+// Bounds on waiting for the X server, not timing goals.
+constexpr auto Patience = std::chrono::seconds(20);
+
+bool OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && access((fs::path(folder) / program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+std::vector<char*> Arguments(const std::vector<std::string>& argv)
+{
+    std::vector<char*> pointers;
+    for (const std::string& argument : argv)
+        pointers.push_back(const_cast<char*>(argument.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Starts a program with a fixed argument list (no shell); -1 when it cannot start.
+pid_t Spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions = nullptr)
+{
+    std::vector<char*> arguments = Arguments(argv);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, arguments[0], actions, nullptr, arguments.data(), environ) != 0)
+        return -1;
+    return pid;
+}
+
+// Runs a program to its end; its standard output, or nothing if it failed.
+std::optional<std::string> RunProgram(const std::vector<std::string>& argv)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    const pid_t pid = Spawn(argv, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[512];
+    for (ssize_t count; (count = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<size_t>(count));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return output;
+}
+
+// A private X server for one test; DISPLAY points at it while it lives.
+class PrivateDisplay
+{
+public:
+    bool Start()
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return false;
+        pid = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1920x1080x24", "-nolisten",
+                     "tcp"});
+        close(pipeEnds[1]);
+        std::string number;
+        char c = 0;
+        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(pipeEnds[0]);
+        if (pid < 0 || number.empty())
+            return false;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return true;
+    }
+
+    ~PrivateDisplay()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid = -1;
+};
+
+// What a window manager sends when the player clicks the close button: a WM_DELETE_WINDOW
+// client message. libX11 is loaded at run time, only for this.
+bool SendWindowManagerClose(unsigned long windowId)
+{
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return false;
+    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(library, "XOpenDisplay"));
+    auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(library, "XInternAtom"));
+    auto sendEvent = reinterpret_cast<Status (*)(Display*, ::Window, Bool, long, XEvent*)>(dlsym(library, "XSendEvent"));
+    auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XFlush"));
+    auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XCloseDisplay"));
+    bool sent = false;
+    if (openDisplay && internAtom && sendEvent && flush && closeDisplay)
+        if (Display* display = openDisplay(nullptr))
+        {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = windowId;
+            event.xclient.message_type = internAtom(display, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(internAtom(display, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            sent = sendEvent(display, windowId, False, NoEventMask, &event) != 0;
+            flush(display);
+            closeDisplay(display);
+        }
+    dlclose(library);
+    return sent;
+}
+
+// The mapped window of a process, waiting for it while `keepGoing` lets the program run.
+template <class KeepGoing>
+std::optional<unsigned long> WaitForWindow(pid_t pid, KeepGoing keepGoing)
+{
+    const auto deadline = Clock::now() + Patience;
+    while (Clock::now() < deadline && keepGoing())
+    {
+        if (auto found = RunProgram({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", "."}))
+        {
+            std::istringstream ids(*found);
+            unsigned long id = 0;
+            if (ids >> id)
+                return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
+struct Geometry
+{
+    int width = 0;
+    int height = 0;
+};
+
+Geometry WindowGeometry(unsigned long id)
+{
+    Geometry geometry;
+    std::istringstream lines(RunProgram({"xwininfo", "-id", std::to_string(id)}).value_or(""));
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "Width:")
+            words >> geometry.width;
+        else if (key == "Height:")
+            words >> geometry.height;
+    }
+    return geometry;
+}
+
+std::string WindowName(unsigned long id)
+{
+    std::string name = RunProgram({"xdotool", "getwindowname", std::to_string(id)}).value_or("");
+    if (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
+// The settings the window should show, read from the game's own configuration.
+struct WindowSettings
+{
+    std::string title;
+    Vec2 size;
+};
+
+WindowSettings ConfiguredWindow()
+{
+    std::vector<DataBlock> blocks = ReadBlockFile("Data/ConfigFile.txt");
+    DataBlock* block = FindDataBlock(blocks, "WindowsSystem");
+    WindowSettings settings;
+    ReadString(block, "WindowTitle", settings.title);
+    ReadVec2(block, "InternalWindowSize", settings.size);
+    return settings;
+}
+
+class RealWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        for (const char* tool : {"Xvfb", "xdotool", "xwininfo"})
+            if (!OnPath(tool))
+                GTEST_SKIP() << tool << " is not installed";
+        ASSERT_TRUE(display.Start());
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        settings = ConfiguredWindow();
+        ASSERT_FALSE(settings.title.empty());
+    }
+
+    PrivateDisplay display;
+    WindowSettings settings;
+};
+
+TEST_F(RealWindow, ShowsTheConfiguredWindowAndTheClickArrivesAtInput)
+{
+    Testing::TestHost host;
+    BuildEngine();
+    CORE->Initialize();
+
+    const auto window = WaitForWindow(getpid(), [] {
+        WINDOWS->Update(0.016667f);
+        return true;
+    });
+    ASSERT_TRUE(window);
+    EXPECT_EQ(WindowName(*window), settings.title);
+    const Geometry geometry = WindowGeometry(*window);
+    EXPECT_EQ(geometry.width, static_cast<int>(settings.size.x));
+    EXPECT_EQ(geometry.height, static_cast<int>(settings.size.y));
+
+    ASSERT_TRUE(RunProgram({"xdotool", "mousemove", "--window", std::to_string(*window), "100", "50", "click", "1"}));
+    const auto deadline = Clock::now() + Patience;
+    while (MESSAGING->List(MessageIdMouseTriggered).count == 0 && Clock::now() < deadline)
+    {
+        WINDOWS->Update(0.016667f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(MESSAGING->List(MessageIdMouseTriggered).count, 1u);
+    auto* click = static_cast<MessageMouseTriggered*>(MESSAGING->List(MessageIdMouseTriggered).head);
+    EXPECT_EQ(click->button, 0);
+    // Client pixel (100, 50) in the world of the configured view, camera at the origin.
+    EXPECT_FLOAT_EQ(click->x, (100.0f - settings.size.x * 0.5f) * (settings.size.x / WINDOWS->windowWidth));
+    EXPECT_FLOAT_EQ(click->y, (settings.size.y * 0.5f - 50.0f) * (settings.size.x / WINDOWS->windowWidth));
+    EXPECT_FLOAT_EQ(INPUT->mouse.screenPosition.x, 100.0f);
+    EXPECT_FLOAT_EQ(INPUT->mouse.screenPosition.y, 50.0f);
+
+    // The keys that type control characters, and "~" as typed.
+    ASSERT_TRUE(RunProgram({"xdotool", "key", "--window", std::to_string(*window), "Return", "BackSpace", "Escape", "a"}));
+    ASSERT_TRUE(RunProgram({"xdotool", "type", "--window", std::to_string(*window), "~"}));
+    while ((MESSAGING->List(MessageIdKeyTriggered).count < 4 || MESSAGING->List(MessageIdToggleConsole).count < 1) &&
+           Clock::now() < deadline)
+    {
+        WINDOWS->Update(0.016667f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::vector<int> keys;
+    for (Message* message = MESSAGING->List(MessageIdKeyTriggered).head; message; message = message->next)
+        keys.push_back(static_cast<MessageKeyTriggered*>(message)->key);
+    EXPECT_EQ(keys, (std::vector<int>{13, 8, 27, 'a'}));
+    EXPECT_EQ(MESSAGING->List(MessageIdToggleConsole).count, 1u);
+
+    // The window manager's close: the frame that sees it is the last one.
+    ASSERT_TRUE(SendWindowManagerClose(*window));
+    for (int frame = 0; CORE->active && Clock::now() < deadline; ++frame)
+    {
+        CORE->RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(CORE->active);
+    ShutdownEngine();
+}
+
+TEST_F(RealWindow, TheGameOpensItsWindowMakesItsFoldersAndClosesCleanly)
+{
+    const fs::path binary = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "halvendrift";
+    ASSERT_TRUE(fs::exists(binary)) << binary;
+
+    Testing::TemporaryFolder home;
+    setenv("HOME", home.path.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DOCUMENTS_DIR");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const pid_t game = Spawn({binary.string()});
+    ASSERT_GT(game, 0);
+
+    int status = 0;
+    bool exited = false;
+    const auto window = WaitForWindow(game, [&] {
+        exited = waitpid(game, &status, WNOHANG) == game;
+        return !exited;
+    });
+    ASSERT_FALSE(exited) << "the game ended before showing its window, status " << status;
+    ASSERT_TRUE(window);
+    EXPECT_EQ(WindowName(*window), settings.title);
+    const Geometry geometry = WindowGeometry(*window);
+    EXPECT_EQ(geometry.width, static_cast<int>(settings.size.x));
+    EXPECT_EQ(geometry.height, static_cast<int>(settings.size.y));
+    const fs::path userFolder = home.path / "Documents/Quorvel/Halvendrift";
+    EXPECT_TRUE(fs::is_directory(userFolder / "Logs"));
+    EXPECT_TRUE(fs::is_directory(userFolder / "SavedMusic"));
+
+    ASSERT_TRUE(SendWindowManagerClose(*window));
+    const auto closed = Clock::now();
+    while (!exited && Clock::now() < closed + Patience)
+    {
+        exited = waitpid(game, &status, WNOHANG) == game;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!exited)
+    {
+        kill(game, SIGKILL);
+        waitpid(game, &status, 0);
+    }
+    ASSERT_TRUE(exited) << "the game did not answer the close";
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto answered = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
+    RecordProperty("close_to_exit_ms", static_cast<int>(answered.count()));
+}
+
+}  // namespace
