@@ -7,6 +7,7 @@
 #include "input_physics/collision.h"
 #include "input_physics/physics.h"
 #include "input_physics/shape.h"
+#include "render/debug_draw.h"
 #include "test_host.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,80 @@ TEST_F(Bodies, PointTestsAreStrictAndIgnoreTheScale)
         SCOPED_TRACE(testing::Message() << test.x << ", " << test.y);
         EXPECT_EQ(test.shape->ContainsPoint(test.x, test.y), test.inside);
     }
+}
+
+class DebugView : public PhysicsObjects
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsObjects::SetUp();
+        DebugSetColor(0.0f, 0.0f, 0.0f, 0.0f);
+        store.lines.clear();
+        store.batches.clear();
+        store.openCount = 0;
+    }
+
+    // Closes the open batch, as the renderer's pass does before drawing.
+    void CloseBatch() { DebugSetColor(0.0f, 0.0f, 0.0f, 0.0f); }
+
+    DebugLineStore& store = DebugLines();
+};
+
+TEST_F(DebugView, OutlinesAreScaledAndTurned)
+{
+    Make(Circle(10.0f), {100.0f, 50.0f, 0.0f, 2.0f})->GetBody()->shape->DebugDraw();
+    ASSERT_EQ(store.lines.size(), 16u);
+    for (const DebugLine& line : store.lines)
+        EXPECT_NEAR(std::hypot(line.x2 - 100.0f, line.y2 - 50.0f), 20.0f, 1e-3f);
+    EXPECT_NEAR(store.lines.back().x2, 120.0f, 1e-3f);
+
+    store.lines.clear();
+    Make(Box(20.0f, 10.0f), {0.0f, 0.0f, 90.0f, 0.5f})->GetBody()->shape->DebugDraw();
+    ASSERT_EQ(store.lines.size(), 4u);
+    // Turned a quarter and halved: corners at (+-5, +-10), a closed loop.
+    for (size_t index = 0; index < 4; ++index)
+    {
+        const DebugLine& line = store.lines[index];
+        EXPECT_NEAR(std::fabs(line.x1), 5.0f, 1e-4f);
+        EXPECT_NEAR(std::fabs(line.y1), 10.0f, 1e-4f);
+        EXPECT_FLOAT_EQ(line.x2, store.lines[(index + 1) % 4].x1);
+        EXPECT_FLOAT_EQ(line.y2, store.lines[(index + 1) % 4].y1);
+    }
+}
+
+TEST_F(DebugView, BodiesDrawInTheirColoursOnSpaceZeroAndTheCurrentLayer)
+{
+    Make(Box(10.0f, 10.0f), {0.0f, 0.0f, 0.0f, 1.0f, 0});                      // static: blue
+    GameObject* ball = Make(Circle(5.0f), {30.0f, 40.0f, 0.0f, 1.0f, 0});     // dynamic: red, velocity green
+    ball->GetBody()->velocity = {8.0f, -4.0f};
+    Make(Circle(5.0f), {0.0f, 0.0f, 0.0f, 1.0f, 4});                           // interface: not drawn
+    Make(Circle(5.0f), {0.0f, 0.0f, 0.0f, 1.0f, 3});                           // another layer: not drawn
+    physics.DebugDraw();
+    CloseBatch();
+
+    // List order: the ball first (newest), then the box.
+    struct Batch
+    {
+        Vec4 colour;
+        int count;
+    };
+    const Batch expected[] = {{{1, 0, 0, 1}, 16}, {{0, 1, 0, 1}, 1}, {{0, 0, 1, 1}, 4}};
+    ASSERT_EQ(store.batches.size(), 3u);
+    for (size_t index = 0; index < 3; ++index)
+    {
+        EXPECT_FLOAT_EQ(store.batches[index].r, expected[index].colour.x);
+        EXPECT_FLOAT_EQ(store.batches[index].g, expected[index].colour.y);
+        EXPECT_FLOAT_EQ(store.batches[index].b, expected[index].colour.z);
+        EXPECT_FLOAT_EQ(store.batches[index].a, expected[index].colour.w);
+        EXPECT_EQ(store.batches[index].count, expected[index].count);
+    }
+    ASSERT_EQ(store.lines.size(), 21u);
+    const DebugLine& velocity = store.lines[16];
+    EXPECT_FLOAT_EQ(velocity.x1, 30.0f);
+    EXPECT_FLOAT_EQ(velocity.y1, 40.0f);
+    EXPECT_FLOAT_EQ(velocity.x2, 32.0f);
+    EXPECT_FLOAT_EQ(velocity.y2, 39.0f);
 }
 
 using NarrowPhase = PhysicsObjects;

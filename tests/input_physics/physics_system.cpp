@@ -14,6 +14,7 @@
 #include "input_physics/body.h"
 #include "input_physics/physics.h"
 #include "platform/gfx.h"
+#include "render/debug_draw.h"
 #include "platform/os.h"
 #include "platform/os_headless.h"
 #include "test_host.h"
@@ -233,6 +234,242 @@ TEST_F(PhysicsInEngine, SpeedCapKeepsTheDirection)
     EXPECT_FLOAT_EQ(fast->GetTransform()->x, Origin + 3000.0f * FixedStep);
     // Under the cap only the damping acts.
     EXPECT_FLOAT_EQ(slow->GetBody()->velocity.x, -1000.0f * std::pow(0.999f, FixedStep));
+}
+
+TEST_F(PhysicsInEngine, EachContactIsPostedOnceAndSentToBothObjectsInOrder)
+{
+    // A ball resting in a corner: a floor below it and a wall to its left, both overlapped.
+    GameObject* floor = Make("Shape = Box;\nExtents = 100.0 20.0;", 0.0f, -20.0f, 1, {"floor"});
+    GameObject* wall = Make("Shape = Box;\nExtents = 20.0 100.0;", -28.0f, 50.0f, 1, {"wall"});
+    GameObject* ball = Make("Shape = Circle;\nRadius = 10;\nMass = 1;\nHasGravity = false;", 0.0f, 9.0f, 1,
+                            {"ball one", "ball two"});
+    Frame();
+
+    // The ball heads the list, so it meets the wall (newer) before the floor.
+    std::vector<MessageCollision*> posted = CollisionsOnBoard(ball->id);
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0]->objectIdA, ball->id);
+    EXPECT_EQ(posted[0]->objectIdB, wall->id);
+    EXPECT_FLOAT_EQ(posted[0]->normalX, 1.0f);
+    EXPECT_FLOAT_EQ(posted[0]->normalY, 0.0f);
+    EXPECT_NEAR(posted[0]->pointX, Origin - 8.0f, 1e-3f);
+    EXPECT_NEAR(posted[0]->pointY, Origin + 9.0f, 1e-3f);
+    EXPECT_EQ(posted[1]->objectIdA, ball->id);
+    EXPECT_EQ(posted[1]->objectIdB, floor->id);
+    EXPECT_FLOAT_EQ(posted[1]->normalX, 0.0f);
+    EXPECT_FLOAT_EQ(posted[1]->normalY, 1.0f);
+    EXPECT_NEAR(posted[1]->pointX, Origin, 1e-3f);
+    EXPECT_NEAR(posted[1]->pointY, Origin, 1e-3f);
+    // The ball was not moving into either, so no impulse was needed.
+    EXPECT_FLOAT_EQ(posted[0]->impulse, 0.0f);
+
+    const std::vector<std::string> receivers = {"ball one", "ball two", "wall", "ball one", "ball two", "floor"};
+    ASSERT_EQ(deliveries.size(), receivers.size());
+    for (size_t index = 0; index < receivers.size(); ++index)
+    {
+        EXPECT_EQ(deliveries[index].receiver, receivers[index]);
+        EXPECT_EQ(deliveries[index].message, posted[index / 3]);
+    }
+
+    // The position pass takes the deepest contact each time: the wall (2 to 0.4), the
+    // floor (1 to 0.2), then the wall again (0.4 to 0.08).
+    EXPECT_NEAR(ball->GetTransform()->x - Origin, 1.92f, 1e-3f);
+    EXPECT_NEAR(ball->GetTransform()->y - Origin, 9.8f, 1e-3f);
+    // A contact that lasts produces its message again in the next step.
+    deliveries.clear();
+    Frame();
+    EXPECT_EQ(deliveries.size(), 6u);
+}
+
+TEST_F(PhysicsInEngine, SeparatingBodiesStillReportTheirContact)
+{
+    GameObject* left = Make("Shape = Circle;\nRadius = 10;\nMass = 1;\nHasGravity = false;", -5.0f, 0.0f, 2, {"left"});
+    GameObject* right = Make("Shape = Circle;\nRadius = 10;\nMass = 1;\nHasGravity = false;", 5.0f, 0.0f, 2, {"right"});
+    left->GetBody()->velocity = {-60.0f, 0.0f};
+    right->GetBody()->velocity = {60.0f, 0.0f};
+    Frame();
+    std::vector<MessageCollision*> posted = CollisionsOnBoard(left->id);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0]->objectIdA, right->id);
+    EXPECT_FLOAT_EQ(posted[0]->impulse, 0.0f);
+    EXPECT_FLOAT_EQ(right->GetBody()->velocity.x, 60.0f * std::pow(0.999f, FixedStep));
+    EXPECT_EQ(deliveries.size(), 2u);
+}
+
+TEST_F(PhysicsInEngine, NothingMovesOrCollidesWhilePaused)
+{
+    GameObject* ball = Make("Shape = Circle;\nRadius = 10;\nMass = 1;", 0.0f, 5.0f, 1, {"ball"});
+    Make("Shape = Box;\nExtents = 100.0 20.0;", 0.0f, -20.0f);
+    ball->GetBody()->velocity = {30.0f, 0.0f};
+    MessageSetGamePaused pause(true);
+    CORE->BroadcastMessage(&pause);
+    for (int frame = 0; frame < 20; ++frame)
+        Frame();
+    EXPECT_TRUE(deliveries.empty());
+    EXPECT_TRUE(CollisionsOnBoard(ball->id).empty());
+    EXPECT_FLOAT_EQ(ball->GetTransform()->x, Origin);
+    EXPECT_FLOAT_EQ(ball->GetBody()->velocity.x, 30.0f);
+    // The accumulator did not grow while paused.
+    EXPECT_FLOAT_EQ(PHYSICS->accumulator, 0.0f);
+
+    MessageSetGamePaused resume(false);
+    CORE->BroadcastMessage(&resume);
+    Frame();
+    EXPECT_EQ(deliveries.size(), 1u);
+    EXPECT_GT(ball->GetTransform()->x, Origin);
+}
+
+TEST_F(PhysicsInEngine, DebugViewSwitchedByMessageDrawsEvenWhilePaused)
+{
+    Make("Shape = Box;\nExtents = 10.0 10.0;", 0.0f, 0.0f, 0);
+    GameObject* ball = Make("Shape = Circle;\nRadius = 5;\nMass = 1;", 0.0f, 40.0f, 0);
+    ASSERT_FALSE(PHYSICS->debugDrawingActive);
+    MessageSetGamePaused pause(true);
+    CORE->BroadcastMessage(&pause);
+    auto* request = new MessageSetDebugDraw(true);
+    request->Post();
+
+    // Only the lines around the test's bodies count: a level may draw its own.
+    DebugLineStore& store = DebugLines();
+    auto linesHere = [&store] {
+        int count = 0;
+        for (const DebugLine& line : store.lines)
+            count += std::fabs(line.x1 - Origin) < 100.0f && std::fabs(line.y1 - Origin) < 100.0f;
+        return count;
+    };
+    store.lines.clear();
+    PHYSICS->Update(0.016667f);
+    EXPECT_TRUE(PHYSICS->debugDrawingActive);
+    EXPECT_TRUE(request->handled);
+    // Box 4, ball 16 and its velocity line.
+    EXPECT_EQ(linesHere(), 21);
+    EXPECT_FLOAT_EQ(Height(ball), 40.0f);
+    EXPECT_FLOAT_EQ(ball->GetBody()->velocity.y, 0.0f);
+
+    // The request stays on the board until it ages out and is read again meanwhile.
+    PHYSICS->debugDrawingActive = false;
+    store.lines.clear();
+    PHYSICS->Update(0.016667f);
+    EXPECT_EQ(linesHere(), 21);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_EQ(MESSAGING->Oldest(MessageIdSetDebugDraw), nullptr);
+    (new MessageSetDebugDraw(false))->Post();
+    store.lines.clear();
+    PHYSICS->Update(0.016667f);
+    EXPECT_FALSE(PHYSICS->debugDrawingActive);
+    EXPECT_EQ(linesHere(), 0);
+}
+
+TEST_F(PhysicsInEngine, OneStepPerFrameEvenWhenFramesAreLong)
+{
+    GameObject* ball = Make("Shape = Circle;\nRadius = 10;\nMass = 1;\nHasGravity = false;", 0.0f, 0.0f);
+    ball->GetBody()->velocity = {60.0f, 0.0f};
+    // At 30 frames a second each frame holds two steps' worth; only one is taken.
+    for (int frame = 0; frame < 10; ++frame)
+        PHYSICS->Update(2.0f * 0.016667f);
+    // Full to the cap, less the step just taken.
+    EXPECT_FLOAT_EQ(PHYSICS->accumulator, Physics::MaxAccumulator - FixedStep);
+    EXPECT_NEAR(ball->GetTransform()->x - Origin, 10.0f, 1e-2f);  // 10 steps of 1 unit
+}
+
+TEST_F(PhysicsInEngine, StepModeTakesTheRequestedStepOnly)
+{
+    GameObject* ball = Make("Shape = Circle;\nRadius = 10;\nMass = 1;", 0.0f, 0.0f);
+    Body* body = ball->GetBody();
+    PHYSICS->stepModeActive = true;
+    PHYSICS->advanceStep = true;
+    MessageSetGamePaused pause(true);
+    CORE->BroadcastMessage(&pause);
+    Frame();
+    EXPECT_FLOAT_EQ(body->velocity.y, 0.0f);
+    EXPECT_TRUE(PHYSICS->advanceStep);
+
+    MessageSetGamePaused resume(false);
+    CORE->BroadcastMessage(&resume);
+    Frame();
+    const float oneStep = -600.0f * FixedStep * std::pow(0.999f, FixedStep);
+    EXPECT_FLOAT_EQ(body->velocity.y, oneStep);
+    EXPECT_FALSE(PHYSICS->advanceStep);
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    EXPECT_FLOAT_EQ(body->velocity.y, oneStep);
+    EXPECT_FLOAT_EQ(PHYSICS->accumulator, 0.0f);
+
+    PHYSICS->advanceStep = true;
+    Frame();
+    EXPECT_LT(body->velocity.y, oneStep);
+}
+
+TEST_F(PhysicsInEngine, PickPrefersDepthThenListOrderOnItsThreeSpaces)
+{
+    // All overlap the point (0, 0) of the test's origin.
+    GameObject* interfaceLow = Make("Shape = Box;\nExtents = 50.0 50.0;", 0.0f, 0.0f, 4, {}, 1);
+    GameObject* background = Make("Shape = Circle;\nRadius = 30;", 5.0f, 0.0f, 0, {}, 2);
+    Make("Shape = Box;\nExtents = 50.0 50.0;", 0.0f, 0.0f, 2, {}, 9);                      // another layer
+    Make("Shape = Box;\nExtents = 50.0 50.0;\nClickable = false;", 0.0f, 0.0f, 4, {}, 9);  // not clickable
+    const Vec2 point{Origin, Origin};
+    EXPECT_EQ(PHYSICS->PickClickableObject(point), static_cast<int32_t>(background->id));
+
+    // Equal depth: the earlier-listed (newer colliding) body wins.
+    GameObject* sameDepth = Make("Shape = Box;\nExtents = 10.0 10.0;", 0.0f, 0.0f, 4, {}, 2);
+    EXPECT_EQ(PHYSICS->PickClickableObject(point), static_cast<int32_t>(sameDepth->id));
+    sameDepth->GetTransform()->z = 1;
+    EXPECT_EQ(PHYSICS->PickClickableObject(point), static_cast<int32_t>(background->id));
+
+    // Outside the circle only the box on the interface is left.
+    EXPECT_EQ(PHYSICS->PickClickableObject({Origin - 40.0f, Origin + 40.0f}), static_cast<int32_t>(interfaceLow->id));
+    EXPECT_EQ(PHYSICS->PickClickableObject({Origin + 200.0f, Origin}), -1);
+
+    // Marked destroyed but not yet deleted: still found.
+    background->Destroy();
+    EXPECT_EQ(PHYSICS->PickClickableObject(point), static_cast<int32_t>(background->id));
+}
+
+// Settings read from a configuration of the test's own.
+struct SettingsCase
+{
+    const char* name;
+    const char* block;  // the text of the configuration file
+    Vec2 gravity;
+    float maxVelocity;
+    bool advanceStep;
+    bool stepModeActive;
+    bool debugDrawingActive;
+};
+
+TEST(PhysicsSettings, TakeOnlyValuesOfTheirType)
+{
+    const float none = 3.4028235e38f;
+    const SettingsCase cases[] = {
+        {"all given",
+         "Physics\n{\nGravity = 1.0 -2.0;\nMaxVelocity = 1500;\nAdvanceStep = true;\nStepModeActive = true;\n"
+         "DebugDrawingActive = true;\n}\n",
+         {1.0f, -2.0f}, 1500.0f, true, true, true},
+        {"mistyped", "Physics\n{\nGravity = 5;\nMaxVelocity = fast;\nAdvanceStep = 1;\nDebugDrawingActive = yes;\n}\n",
+         {0.0f, 0.0f}, none, false, false, false},
+        {"no block", "Logic\n{\nLogPlaytestData = false;\n}\n", {0.0f, 0.0f}, none, false, false, false},
+    };
+    for (const SettingsCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        Testing::TestHost host;
+        Testing::TemporaryFolder game;
+        game.Write("Data/ConfigFile.txt", test.block);
+        Testing::ScopedWorkingDirectory inGame(game.path);
+        ResourceManager resources;
+        Physics physics;
+        EXPECT_EQ(PHYSICS, &physics);
+        EXPECT_FLOAT_EQ(physics.gravity.x, test.gravity.x);
+        EXPECT_FLOAT_EQ(physics.gravity.y, test.gravity.y);
+        EXPECT_FLOAT_EQ(physics.maxVelocity, test.maxVelocity);
+        EXPECT_FLOAT_EQ(physics.maxVelocitySquared, test.maxVelocity * test.maxVelocity);
+        EXPECT_EQ(physics.advanceStep, test.advanceStep);
+        EXPECT_EQ(physics.stepModeActive, test.stepModeActive);
+        EXPECT_EQ(physics.debugDrawingActive, test.debugDrawingActive);
+        EXPECT_EQ(physics.GetName(), "Physics");
+    }
+    EXPECT_EQ(PHYSICS, nullptr);
 }
 
 }  // namespace
