@@ -1,8 +1,190 @@
 #include "audio/audio_engine.h"
 
+#include "audio/sound_ids.h"
+#include "core/message.h"
+#include "core/message_board.h"
+#include "gameplay/level_manager.h"
+#include "platform/sound.h"
+
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
 namespace Framework
 {
 
 AudioEngine* AUDIO = nullptr;
+std::mutex audioQueueMutex;
+
+namespace
+{
+
+constexpr uint32_t MaxMemoryPools = 20;
+constexpr const char* SoundBasePath = "Data/Audio/";
+constexpr const char* SoundLanguage = "English(US)";
+
+sound::BlockingFileIo fileIo;
+
+}  // namespace
+
+void* AudioAllocHook(size_t size)
+{
+    return std::malloc(size);
+}
+
+void AudioFreeHook(void* block)
+{
+    std::free(block);
+}
+
+void* AudioVirtualAllocHook(void* address, size_t size, uint32_t allocationType, uint32_t protection)
+{
+    if (allocationType != sound::kReserveAndCommit)
+        return nullptr;
+    const int access = protection == sound::kReadWrite ? PROT_READ | PROT_WRITE : PROT_NONE;
+    void* block = mmap(address, size, access, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
+void AudioVirtualFreeHook(void* address, size_t size, uint32_t freeType)
+{
+    (void)freeType;  // pages are only ever released whole
+    munmap(address, size);
+}
+
+bool InitSoundEngine()
+{
+    sound::MemorySettings memorySettings;
+    memorySettings.maxPools = MaxMemoryPools;
+    memorySettings.hooks = sound::MemoryHooks{&AudioAllocHook, &AudioFreeHook, &AudioVirtualAllocHook, &AudioVirtualFreeHook};
+    if (sound::InitMemory(memorySettings) != sound::Result::Success)
+        return false;
+
+    if (!sound::CreateStreamManager(sound::GetDefaultStreamSettings()))
+        return false;
+
+    if (fileIo.Init(sound::GetDefaultDeviceSettings(), false) != sound::Result::Success)
+        return false;
+
+    if (sound::Init(sound::GetDefaultInitSettings(), sound::GetDefaultPlatformInitSettings()) != sound::Result::Success)
+        return false;
+
+    if (sound::InitMusic(sound::GetDefaultMusicSettings()) != sound::Result::Success)
+        return false;
+
+    sound::RegisterGameObject(SoundGameObject, SoundGameObjectName, SoundListenerMask);
+    sound::SetState(MusicLayerStateGroup, MusicLayer1State);
+    return true;
+}
+
+AudioEngine::AudioEngine()
+    : incoming(&firstBuffer), spare(&secondBuffer)
+{
+    AUDIO = this;
+    if (!InitSoundEngine())
+    {
+        // Nothing reads the board's quit list, so the game plays on in silence; the line on
+        // stderr is the only trace.
+        if (MESSAGING != nullptr)
+            (new MessageQuit())->Post();
+        std::fprintf(stderr, "Sound engine initialization failed\n");
+    }
+    fileIo.SetBasePath(SoundBasePath);
+    sound::SetCurrentLanguage(SoundLanguage);
+    uint32_t bankId = 0;
+    sound::LoadBank("Init.bnk", sound::kDefaultPool, bankId);
+    sound::LoadBank("Default_SoundBank.bnk", sound::kDefaultPool, bankId);
+}
+
+AudioEngine::~AudioEngine()
+{
+    sound::TermMusic();
+    sound::Term();
+    fileIo.Term();
+    if (sound::StreamManagerExists())
+        sound::DestroyStreamManager();
+    sound::TermMemory();
+
+    // No callback can come any more; the messages never posted are still ours.
+    {
+        std::lock_guard<std::mutex> lock(audioQueueMutex);
+        for (std::vector<Message*>* buffer : {&firstBuffer, &secondBuffer})
+            for (Message* message : *buffer)
+                delete message;
+        incoming = &firstBuffer;
+    }
+    std::vector<Message*>().swap(secondBuffer);
+    std::vector<Message*>().swap(firstBuffer);
+    if (AUDIO == this)
+        AUDIO = nullptr;
+}
+
+void AudioEngine::Update(float dt)
+{
+    (void)dt;
+    sound::RenderAudio();
+
+    std::vector<Message*>* taken = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(audioQueueMutex);
+        if (!incoming->empty())
+        {
+            taken = incoming;
+            incoming = spare;
+        }
+    }
+    if (taken == nullptr)
+        return;
+    spare = taken;
+    for (Message* message : *taken)
+        message->Post();
+    taken->clear();
+}
+
+void MusicSyncCallback(uint32_t notification, const sound::CallbackInfo* info)
+{
+    (void)info;
+    const int32_t musicId = LEVEL_MANAGER != nullptr ? LEVEL_MANAGER->verseRecorder.musicId.load(std::memory_order_relaxed) : 0;
+    if (musicId <= 0)
+        return;
+    Message* message = nullptr;
+    switch (notification)
+    {
+    case MusicBeatNotification:
+        message = new (std::nothrow) MessageMusicBeat();
+        break;
+    case MusicBarNotification:
+        message = new (std::nothrow) MessageMusicBar();
+        break;
+    case MusicGridNotification:
+        message = new (std::nothrow) MessageMusicGrid();
+        break;
+    case MusicCueNotification:
+        message = new (std::nothrow) MessageMusicSegment();
+        break;
+    default:
+        return;
+    }
+    if (message == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(audioQueueMutex);
+    try
+    {
+        if (AUDIO == nullptr)
+            throw std::bad_alloc();
+        AUDIO->incoming->push_back(message);
+    }
+    catch (const std::bad_alloc&)
+    {
+        delete message;  // nowhere to queue it: the notification is dropped
+    }
+}
+
+uint32_t PostSoundEvent(uint32_t eventId)
+{
+    return sound::PostEvent(eventId, SoundGameObject, 0, nullptr, nullptr);
+}
 
 }  // namespace Framework

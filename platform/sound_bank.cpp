@@ -95,8 +95,13 @@ std::vector<Line> SplitLines(std::string_view text)
             end = text.size();
         ++number;
         std::string_view line = text.substr(start, end - start);
-        if (size_t comment = line.find('#'); comment != std::string_view::npos)
-            line = line.substr(0, comment);
+        // A comment starts with a word that begins with '#'; F#3 is a note, not a comment.
+        for (size_t i = 0; i < line.size(); ++i)
+            if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]))))
+            {
+                line = line.substr(0, i);
+                break;
+            }
         Words words;
         size_t position = 0;
         while (position < line.size())
