@@ -2,6 +2,9 @@
 
 #include "platform/gfx_backends.h"
 
+#include "stb_image.h"
+#include "stb_image_write.h"
+
 #include <cmath>
 
 namespace gfx {
@@ -49,6 +52,26 @@ Matrix MatrixRotationZ(float radians)
     result.m[1][0] = -sine;
     result.m[1][1] = cosine;
     return result;
+}
+
+bool SaveImage(const std::string& path, const Image& image)
+{
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
+        return false;
+    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+}
+
+bool LoadImage(const std::string& path, Image& image)
+{
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!pixels)
+        return false;
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+    stbi_image_free(pixels);
+    return true;
 }
 
 uint32_t VertexCount(Primitive type, uint32_t primitiveCount)

@@ -195,6 +195,10 @@ struct Image
     std::vector<uint8_t> rgba;
 };
 
+// Pictures as PNG files, for screenshots and their comparison; false on any failure.
+bool SaveImage(const std::string& path, const Image& image);
+bool LoadImage(const std::string& path, Image& image);
+
 class Device
 {
 public:

@@ -1,0 +1,218 @@
+#pragma once
+
+// The whole engine run from a game folder of the test's own: the shipped shaders, the test
+// atlas and the letterbox, a small window, and whatever archetypes and images a test adds.
+// Real backends draw offscreen through OpenGL and read back; headless ones record calls.
+
+#include "core/camera.h"
+#include "core/engine.h"
+#include "core/engine_builder.h"
+#include "core/game_object.h"
+#include "core/message.h"
+#include "core/object_factory.h"
+#include "core/resource_manager.h"
+#include "core/transform.h"
+#include "core/windows_system.h"
+#include "platform/gfx.h"
+#include "platform/gfx_headless.h"
+#include "platform/os.h"
+#include "platform/os_headless.h"
+#include "menus/console.h"
+#include "render/graphics.h"
+#include "render/sprite.h"
+#include "test_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Framework::Testing
+{
+
+enum class Backends
+{
+    Real,      // SDL offscreen window, OpenGL on llvmpipe
+    Headless,  // no window, calls recorded
+};
+
+struct Pixel
+{
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Pixel&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Pixel& pixel)
+{
+    return out << "(" << pixel.r << ", " << pixel.g << ", " << pixel.b << ")";
+}
+
+inline Pixel PixelAt(const gfx::Image& image, int x, int y)
+{
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+// Stands just before the renderer in the system order: records the pause and mute
+// messages as they are broadcast, and can pin the frame rate the console shows.
+class MessageProbe : public System
+{
+public:
+    void Update(float) override
+    {
+        if (pinnedFps > 0.0f && CONSOLE)
+            CONSOLE->fps = pinnedFps;
+    }
+    std::string GetName() override { return "Probe"; }
+    void SendMessage(Message* message) override
+    {
+        if (message->id == MessageIdSetGamePaused)
+            seen.push_back(static_cast<MessageSetGamePaused*>(message)->paused ? "pause" : "unpause");
+        else if (message->id == MessageIdMuteAudio)
+            seen.push_back(static_cast<MessageMuteAudio*>(message)->mute ? "mute" : "unmute");
+    }
+    std::vector<std::string> seen;
+    float pinnedFps = 0.0f;
+};
+
+class RenderEngine
+{
+public:
+    static constexpr int WindowWidth = 256;
+    static constexpr int WindowHeight = 144;
+
+    explicit RenderEngine(Backends backends, bool fullscreen = false, int width = WindowWidth,
+                          int height = WindowHeight)
+        : backends(backends), fullscreen(fullscreen), width(width), height(height)
+    {
+        const std::filesystem::path repository = std::filesystem::current_path();
+        for (const char* file : {"Shaders/Basic.fx", "Shaders/Debug.fx", "Shaders/Light.fx", "Images/TestAtlas.png",
+                                 "Images/TestAtlas.txt", "Images/Letterbox.png", "Images/Letterbox.txt",
+                                 "Archetypes/Letterbox.txt"})
+        {
+            std::filesystem::create_directories((game.path / "Data" / file).parent_path());
+            std::filesystem::copy_file(repository / "Data" / file, game.path / "Data" / file);
+        }
+        WriteConfig("1.0 1.0 1.0 1.0");
+    }
+
+    ~RenderEngine() { Stop(); }
+
+    void WriteConfig(const std::string& debugFontColor)
+    {
+        game.Write("Data/ConfigFile.txt", "WindowsSystem\n{\n\tInternalWindowSize = " + std::to_string(width) +
+                                              ".0 " + std::to_string(height) + ".0;\n\tWindowTitle = Render;\n"
+                                              "\tFullscreen = " + (fullscreen ? "true" : "false") +
+                                              ";\n}\n\nGraphics\n{\n\tDebugFontColor = " + debugFontColor + ";\n}\n");
+    }
+
+    // A sprite archetype: a Transform and a Sprite block of the given keys.
+    void WriteArchetype(const std::string& name, const std::string& spriteKeys)
+    {
+        game.Write("Data/Archetypes/" + name + ".txt",
+                   "Transform\n{\n\tPosition = 0.0 0.0;\n}\n\nSprite\n{\n" + spriteKeys + "}\n");
+    }
+
+    void Start()
+    {
+        directory.emplace(game.path);
+        if (backends == Backends::Headless)
+        {
+            os::UseHeadless();
+            gfx::UseHeadless();
+            os::headless::Reset();
+            gfx::headless::Reset();
+        }
+        GetGraphicsReadings() = GraphicsReadings{
+            [](int) { return 1.0f; }, [] { return false; }, [] { return false; }, [] { return false; },
+            [] { return std::string(); }};
+        BuildEngine();
+        probe = new MessageProbe();
+        CORE->systems.insert(CORE->systems.end() - 1, probe);
+        CORE->Initialize();
+        started = true;
+    }
+
+    void Stop()
+    {
+        if (!started)
+            return;
+        ShutdownEngine();
+        started = false;
+        directory.reset();
+    }
+
+    void Frame(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            CORE->RunFrame();
+    }
+
+    GameObject* Spawn(const std::string& archetype, int space, float x = 0.0f, float y = 0.0f)
+    {
+        GameObject* object = FACTORY->CreateObject(RESOURCE_MANAGER->FindArchetype(archetype), space, nullptr);
+        EXPECT_NE(object, nullptr) << archetype;
+        if (object)
+        {
+            object->GetTransform()->x = x;
+            object->GetTransform()->y = y;
+        }
+        return object;
+    }
+
+    gfx::Image Picture() const { return GRAPHICS->device->ReadPixels(); }
+
+    // The pixel (column from the left, row from the top) of a picture whose centre shows
+    // world point (x, y) under the renderer's projection.
+    static Pixel At(const gfx::Image& picture, float x, float y)
+    {
+        const gfx::Matrix& p = GRAPHICS->projection;
+        const float clipX = x * p.m[0][0] + p.m[3][0];
+        const float clipY = y * p.m[1][1] + p.m[3][1];
+        const int column = static_cast<int>(std::floor((clipX + 1.0f) * 0.5f * static_cast<float>(picture.width)));
+        const int row = static_cast<int>(std::floor((1.0f - clipY) * 0.5f * static_cast<float>(picture.height)));
+        return PixelAt(picture, column, row);
+    }
+
+    // Compares the picture with a golden PNG of tests/render/golden/; with
+    // HALVENDRIFT_UPDATE_GOLDEN set it writes the golden instead.
+    void ExpectMatchesGolden(const std::string& name) const
+    {
+        const gfx::Image picture = Picture();
+        const std::filesystem::path golden = repository / "tests/render/golden" / (name + ".png");
+        if (std::getenv("HALVENDRIFT_UPDATE_GOLDEN"))
+        {
+            std::filesystem::create_directories(golden.parent_path());
+            ASSERT_TRUE(gfx::SaveImage(golden.string(), picture));
+            return;
+        }
+        gfx::Image expected;
+        ASSERT_TRUE(gfx::LoadImage(golden.string(), expected)) << "no golden " << golden;
+        const std::filesystem::path actual = std::filesystem::temp_directory_path() / ("halvendrift-" + name + ".png");
+        ASSERT_EQ(picture.width, expected.width);
+        ASSERT_EQ(picture.height, expected.height);
+        size_t differing = 0;
+        for (size_t i = 0; i < picture.rgba.size(); ++i)
+            differing += picture.rgba[i] != expected.rgba[i];
+        if (differing > 0)
+            gfx::SaveImage(actual.string(), picture);
+        EXPECT_EQ(differing, 0u) << "picture written to " << actual;
+    }
+
+    Backends backends;
+    bool fullscreen;
+    int width;
+    int height;
+    const std::filesystem::path repository = std::filesystem::current_path();
+    TestHost host;
+    TemporaryFolder game;
+    std::optional<ScopedWorkingDirectory> directory;
+    MessageProbe* probe = nullptr;
+    bool started = false;
+};
+
+}  // namespace Framework::Testing
