@@ -46,7 +46,6 @@ int CurrentLayer()
 
 Physics::Physics()
 {
-    contacts.count = 0;
     PHYSICS = this;
 
     DataBlock* settings = RESOURCE_MANAGER ? RESOURCE_MANAGER->ConfigBlock("Physics") : nullptr;
@@ -54,7 +53,9 @@ Physics::Physics()
     // These have no default of their own: without them there is no speed cap, no step mode
     // and no debug view.
     maxVelocity = FLT_MAX;
-    ReadIntOrFloat(settings, "MaxVelocity", maxVelocity);
+    // A negative cap would turn every fast body around.
+    if (ReadIntOrFloat(settings, "MaxVelocity", maxVelocity) && maxVelocity < 0.0f)
+        maxVelocity = FLT_MAX;
     ReadBool(settings, "AdvanceStep", advanceStep);
     ReadBool(settings, "StepModeActive", stepModeActive);
     ReadBool(settings, "DebugDrawingActive", debugDrawingActive);
@@ -85,6 +86,9 @@ void Physics::AddPhysicsBody(Body* body)
     else
         LinkAtTail(bodies, body);
     body->linked = true;
+    // Room for every body ahead of time: a step never allocates.
+    if (candidates.capacity() < bodies.count)
+        candidates.reserve(2 * bodies.count);
 }
 
 void Physics::RemovePhysicsBody(Body* body)
@@ -175,28 +179,35 @@ void Physics::Integrate(float stepTime)
 
 void Physics::DetectCollisions()
 {
-    for (Body* bodyA = bodies.head; bodyA; bodyA = bodyA->next)
+    // The pair scan in list order. Destroyed bodies are passed over, and the first other
+    // body that does not collide ends it: the list keeps colliding bodies first, so none
+    // after it would collide. Gathering the rest into one packed array first gives the
+    // same pairs in the same order and keeps the quadratic scan in cache.
+    candidates.clear();
+    for (Body* body = bodies.head; body; body = body->next)
     {
-        if (bodyA->owner->destroyed)
+        if (body->owner->destroyed)
             continue;
-        // Colliding bodies head the list: nothing after the first other one collides.
-        if (!bodyA->canCollide)
-            return;
-        if (bodyA->ignoreCollisions)
+        if (!body->canCollide)
+            break;
+        candidates.push_back({body, body->owner->space, body->isStatic, body->ignoreCollisions});
+    }
+
+    const size_t count = candidates.size();
+    for (size_t indexA = 0; indexA < count; ++indexA)
+    {
+        const CollisionCandidate& a = candidates[indexA];
+        if (a.ignoreCollisions)
             continue;
-        for (Body* bodyB = bodyA->next; bodyB; bodyB = bodyB->next)
+        for (size_t indexB = indexA + 1; indexB < count; ++indexB)
         {
-            if (bodyB->owner->destroyed)
-                continue;
-            if (!bodyB->canCollide)
-                break;
-            if (bodyB->ignoreCollisions || bodyB->owner->space != bodyA->owner->space ||
-                (bodyA->isStatic && bodyB->isStatic))
+            const CollisionCandidate& b = candidates[indexB];
+            if (b.ignoreCollisions || b.space != a.space || (a.isStatic && b.isStatic))
                 continue;
             // A full set takes no more contacts this step.
             if (contacts.Full())
                 return;
-            collisionTable.Collide(*bodyA->shape, *bodyB->shape, contacts);
+            collisionTable.Collide(*a.body->shape, *b.body->shape, contacts);
         }
     }
 }

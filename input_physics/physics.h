@@ -5,6 +5,7 @@
 #include "input_physics/collision.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Framework
 {
@@ -19,6 +20,15 @@ struct BodyList
     uint32_t count = 0;
     Body* head = nullptr;
     Body* tail = nullptr;
+};
+
+// One body of the collision pair scan, with the flags the scan tests.
+struct CollisionCandidate
+{
+    Body* body;
+    int space;
+    bool isStatic;
+    bool ignoreCollisions;
 };
 
 // Rigid-body physics on a fixed time step: integrate, detect, correct, bounce, report.
@@ -57,6 +67,8 @@ public:
     CollisionTable collisionTable;
     ContactSet contacts;
     BodyList bodies;
+    // Scratch of DetectCollisions, its capacity kept above the body count.
+    std::vector<CollisionCandidate> candidates;
 };
 
 }  // namespace Framework

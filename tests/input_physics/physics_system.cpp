@@ -448,6 +448,7 @@ TEST(PhysicsSettings, TakeOnlyValuesOfTheirType)
          {1.0f, -2.0f}, 1500.0f, true, true, true},
         {"mistyped", "Physics\n{\nGravity = 5;\nMaxVelocity = fast;\nAdvanceStep = 1;\nDebugDrawingActive = yes;\n}\n",
          {0.0f, 0.0f}, none, false, false, false},
+        {"negative cap", "Physics\n{\nMaxVelocity = -5.0;\n}\n", {0.0f, 0.0f}, none, false, false, false},
         {"no block", "Logic\n{\nLogPlaytestData = false;\n}\n", {0.0f, 0.0f}, none, false, false, false},
     };
     for (const SettingsCase& test : cases)
