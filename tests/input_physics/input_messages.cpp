@@ -107,7 +107,7 @@ const int MouseIds[] = {MessageIdMouseTriggered, MessageIdMouseHeld,      Messag
 
 class InputInEngine : public testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         deliveries = &sent;
@@ -409,29 +409,59 @@ TEST_F(InputInEngine, ClicksGoToTheDeepestAreaAndTheOlderOneOnATie)
     EXPECT_EQ(Of(posted, MessageIdMouseTriggered)[0].objectId, static_cast<int>(low->id));
 }
 
-TEST_F(InputInEngine, OnlyTheInterfaceTheCurrentLayerAndTheOverlayArePicked)
+// Puts the level manager on a layer where it keeps one; false where it has none yet.
+template <typename Manager>
+bool SetCurrentLayer(Manager* manager, int layer)
 {
-    Start();
-    // At start the current layer is Space 0: the play layers 1 to 3 are asleep.
+    if constexpr (requires(Manager& m) { m.currentLayer = 1u; })
+    {
+        manager->currentLayer = static_cast<decltype(manager->currentLayer)>(layer);
+        return true;
+    }
+    else
+    {
+        return false;
+    }
+}
+
+// One object on each of the five spaces, each clicked in turn.
+void ExpectOnlyInterfaceLayerAndOverlayPicked(InputInEngine& test, int layer)
+{
     const int spaces[] = {0, 1, 2, 3, 4};
     std::vector<GameObject*> objects;
     for (int space : spaces)
-        objects.push_back(Place("OnSpace" + std::to_string(space), space * 100.0f, 0, Box("Move", 20, 20), space));
-    Frame();
+        objects.push_back(
+            test.Place("OnSpace" + std::to_string(space), space * 100.0f, 0, test.Box("Move", 20, 20), space));
+    test.Frame();
     for (int space : spaces)
     {
-        SCOPED_TRACE(testing::Message() << "space " << space);
-        posted.clear();
-        sent.clear();
-        Press(0, space * 100.0f, 0);
-        Release(0, space * 100.0f, 0);
-        Frame();
-        const auto clicks = Of(posted, MessageIdMouseTriggered);
+        SCOPED_TRACE(testing::Message() << "layer " << layer << ", space " << space);
+        test.posted.clear();
+        test.sent.clear();
+        test.Press(0, space * 100.0f, 0);
+        test.Release(0, space * 100.0f, 0);
+        test.Frame();
+        const auto clicks = test.Of(test.posted, MessageIdMouseTriggered);
         ASSERT_EQ(clicks.size(), 1u);
-        const bool pickable = space == 0 || space == 4;
+        const bool pickable = space == 0 || space == layer || space == 4;
         EXPECT_EQ(clicks[0].objectId, pickable ? static_cast<int>(objects[space]->id) : -1);
-        EXPECT_EQ(sent.size(), pickable ? 1u : 0u);
+        EXPECT_EQ(test.sent.size(), pickable ? 1u : 0u);
     }
+}
+
+TEST_F(InputInEngine, AtStartOnlyTheInterfaceAndTheOverlayArePicked)
+{
+    Start();
+    // The current layer starts as Space 0: the play layers 1 to 3 are asleep.
+    ExpectOnlyInterfaceLayerAndOverlayPicked(*this, 0);
+}
+
+TEST_F(InputInEngine, TheCurrentLayerIsPickedAndTheOtherLayersAreNot)
+{
+    Start();
+    if (!SetCurrentLayer(LEVEL_MANAGER, 2))
+        GTEST_SKIP() << "the level manager keeps no current layer yet";
+    ExpectOnlyInterfaceLayerAndOverlayPicked(*this, 2);
 }
 
 TEST_F(InputInEngine, WhileABallFallsOnlyStopButtonAndHowToPlayAreClicked)
