@@ -609,4 +609,95 @@ TEST_F(NarrowPhase, AFullContactSetTakesNoMore)
     EXPECT_EQ(physics.contacts.count, MaxContacts);
 }
 
+// The resolution passes on contacts set up by hand.
+class Resolution : public testing::Test
+{
+protected:
+    Contact& Add(Body& a, Body& b, Vec2 normal, float penetration, float restitution = 0.5f)
+    {
+        Contact& contact = *set.Append();
+        contact.bodyA = &a;
+        contact.bodyB = &b;
+        contact.normal = normal;
+        contact.penetration = penetration;
+        contact.restitution = restitution;
+        return contact;
+    }
+
+    static void Dynamic(Body& body, float mass)
+    {
+        body.mass = mass;
+        body.inverseMass = 1.0f / mass;
+        body.isStatic = false;
+    }
+
+    ContactSet set;
+    Body ball, other, ground, wall;
+};
+
+TEST_F(Resolution, CorrectingOneContactMovesTheOthersOnTheSameBody)
+{
+    Dynamic(ball, 1.0f);
+    const float root = std::sqrt(0.5f);
+    Contact& deep = Add(ball, ground, {0.0f, 1.0f}, 0.5f);
+    Contact& slanted = Add(ball, wall, {root, root}, 0.3f);
+    set.ResolvePositions();
+    // The deep one first: the ball rises 0.4, which lifts it out of the slanted wall by
+    // 0.4 along that normal too, leaving nothing above 0.2 to correct.
+    EXPECT_NEAR(deep.penetration, 0.1f, 1e-5f);
+    EXPECT_NEAR(slanted.penetration, 0.3f - 0.4f * root, 1e-5f);
+    EXPECT_NEAR(ball.position.y, 0.4f, 1e-5f);
+    EXPECT_FLOAT_EQ(ball.position.x, 0.0f);
+    EXPECT_NEAR(deep.moveA.y, 0.4f, 1e-5f);
+    EXPECT_FLOAT_EQ(ground.position.y, 0.0f);
+
+    // A contact is corrected again while it stays above 0.2, and between two moving
+    // bodies the move is shared by inverse mass.
+    Body light, heavy;
+    Dynamic(light, 1.0f);
+    Dynamic(heavy, 3.0f);
+    set.count = 0;
+    Contact& shared = Add(light, heavy, {1.0f, 0.0f}, 4.0f);
+    set.ResolvePositions();
+    EXPECT_NEAR(shared.penetration, 0.16f, 1e-5f);  // 4 to 0.8 to 0.16
+    EXPECT_NEAR(light.position.x, 0.75f * 3.84f, 1e-5f);
+    EXPECT_NEAR(heavy.position.x, -0.25f * 3.84f, 1e-5f);
+}
+
+TEST_F(Resolution, ImpulseBouncesByRestitutionAndKeepsMomentum)
+{
+    Dynamic(ball, 1.0f);
+    Dynamic(other, 2.0f);
+    ball.velocity = {-30.0f, 0.0f};
+    other.velocity = {15.0f, 0.0f};
+    Contact& contact = Add(ball, other, {1.0f, 0.0f}, 0.1f, 0.5f);
+    set.ResolveVelocities(1.0f / 60.0f);
+    // Approach at 45, part at 22.5; momentum 0 before and after.
+    EXPECT_NEAR(ball.velocity.x - other.velocity.x, 22.5f, 1e-4f);
+    EXPECT_NEAR(ball.velocity.x * 1.0f + other.velocity.x * 2.0f, 0.0f, 1e-4f);
+    EXPECT_NEAR(contact.impulse, 45.0f, 1e-3f);  // 67.5 over the summed inverse masses 1.5
+
+    // Resting: gravity pressing the ball into the ground is not bounced back.
+    Body resting;
+    Dynamic(resting, 1.0f);
+    resting.velocity = {0.0f, -5.0f};
+    resting.acceleration = {0.0f, -600.0f};
+    set.count = 0;
+    Add(resting, ground, {0.0f, 1.0f}, 0.1f, 0.7f);
+    set.ResolveVelocities(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(resting.velocity.y, 0.0f);
+}
+
+TEST_F(Resolution, DegenerateContactsEndWithinTheirPasses)
+{
+    Dynamic(ball, 1.0f);
+    Dynamic(other, 1.0f);
+    // Coincident centres: no normal, so neither pass can make progress.
+    Contact& stuck = Add(ball, other, {0.0f, 0.0f}, 10.0f);
+    set.ResolvePositions();
+    set.ResolveVelocities(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(stuck.penetration, 10.0f);
+    EXPECT_FLOAT_EQ(ball.position.x, 0.0f);
+}
+
 }  // namespace
