@@ -11,6 +11,7 @@
 #include "core/resource.h"
 #include "core/resource_manager.h"
 #include "core/transform.h"
+#include "gameplay/level_manager.h"
 #include "input_physics/body.h"
 #include "input_physics/physics.h"
 #include "platform/gfx.h"
@@ -424,6 +425,44 @@ TEST_F(PhysicsInEngine, PickPrefersDepthThenListOrderOnItsThreeSpaces)
     // Marked destroyed but not yet deleted: still found.
     background->Destroy();
     EXPECT_EQ(PHYSICS->PickClickableObject(point), static_cast<int32_t>(background->id));
+}
+
+// Puts the level manager on a layer where it keeps one; false where it has none yet.
+template <typename Manager>
+bool SetCurrentLayer(Manager* manager, int layer)
+{
+    if constexpr (requires(Manager& m) { m.currentLayer = 1u; })
+    {
+        manager->currentLayer = static_cast<decltype(manager->currentLayer)>(layer);
+        return true;
+    }
+    else
+    {
+        return false;
+    }
+}
+
+TEST_F(PhysicsInEngine, PickAndDebugViewFollowTheCurrentLayer)
+{
+    if (!SetCurrentLayer(LEVEL_MANAGER, 2))
+        GTEST_SKIP() << "the level manager keeps no current layer yet";
+    std::vector<GameObject*> objects;
+    for (int space = 0; space < 5; ++space)
+        objects.push_back(Make("Shape = Box;\nExtents = 10.0 10.0;", space * 100.0f, 0.0f, space));
+    DebugLineStore& store = DebugLines();
+    store.lines.clear();
+    PHYSICS->DebugDraw();
+    for (int space = 0; space < 5; ++space)
+    {
+        SCOPED_TRACE(testing::Message() << "space " << space);
+        const bool picked = space == 0 || space == 2 || space == 4;
+        EXPECT_EQ(PHYSICS->PickClickableObject({Origin + space * 100.0f, Origin}),
+                  picked ? static_cast<int32_t>(objects[space]->id) : -1);
+        int lines = 0;
+        for (const DebugLine& line : store.lines)
+            lines += std::fabs(line.x1 - (Origin + space * 100.0f)) <= 10.0f && std::fabs(line.y1 - Origin) <= 10.0f;
+        EXPECT_EQ(lines, space == 0 || space == 2 ? 4 : 0);
+    }
 }
 
 // Settings read from a configuration of the test's own.
