@@ -9,7 +9,16 @@
 namespace Framework
 {
 
-// Not built yet: the least the engine core calls of the level manager.
+// One of the five Spaces: 0 background, 1 to 3 the play layers, 4 the interface.
+struct LayerState
+{
+    bool paused = false;
+    bool finished = false;
+    float alpha = 0.0f;  // multiplied into every sprite of the Space
+    int32_t requiredCount = 0;
+};
+
+// Not built yet: the least the other systems call of the level manager.
 class LevelManager : public System
 {
 public:
@@ -22,6 +31,8 @@ public:
     void UnloadLevel();
     void RemoveFromSpawnedObjectList(uint32_t objectId);
 
+    LayerState layers[5];
+    uint32_t currentLayer = 0;
     VerseRecorder verseRecorder;
 };
 

@@ -43,30 +43,9 @@ GameObject* LiveObject(int objectId)
     return FACTORY->GetObjectById(static_cast<uint32_t>(objectId));
 }
 
-// The level manager's current layer and the menu system's screensaver flag are read when
-// those systems offer them; until then there is no layer beyond the interface and no
-// screensaver.
-template <typename Manager>
-int CurrentLayerOf(const Manager* manager)
-{
-    if constexpr (requires(const Manager& m) { m.currentLayer; })
-        return manager ? static_cast<int>(manager->currentLayer) : SpaceInterface;
-    else
-        return SpaceInterface;
-}
-
-template <typename Menus>
-bool ScreensaverActiveOf(const Menus* menus)
-{
-    if constexpr (requires(const Menus& m) { m.screensaverActive; })
-        return menus && menus->screensaverActive;
-    else
-        return false;
-}
-
 int CurrentLayer()
 {
-    return CurrentLayerOf(LEVEL_MANAGER);
+    return LEVEL_MANAGER ? static_cast<int>(LEVEL_MANAGER->currentLayer) : SpaceInterface;
 }
 
 bool IsPickableSpace(int space)
@@ -199,7 +178,7 @@ void Input::OnMouseDown(int button, bool doubleClick, float x, float y)
             if (playInputEnabled)
             {
                 message->Post();
-                if (MENUS && ScreensaverActiveOf(MENUS))
+                if (MENUS && (MENUS && MENUS->screensaverActive))
                     MENUS->SendMessage(message);
             }
             GameObject* target = LiveObject(message->objectId);

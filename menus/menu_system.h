@@ -20,7 +20,8 @@ public:
     void Update(float) override {}
     std::string GetName() override { return "Menu System"; }
     void Initialize() override { MENUS = this; }
-};
 
+    bool screensaverActive = false;
+};
 
 }  // namespace Framework

@@ -409,21 +409,6 @@ TEST_F(InputInEngine, ClicksGoToTheDeepestAreaAndTheOlderOneOnATie)
     EXPECT_EQ(Of(posted, MessageIdMouseTriggered)[0].objectId, static_cast<int>(low->id));
 }
 
-// Puts the level manager on a layer where it keeps one; false where it has none yet.
-template <typename Manager>
-bool SetCurrentLayer(Manager* manager, int layer)
-{
-    if constexpr (requires(Manager& m) { m.currentLayer = 1u; })
-    {
-        manager->currentLayer = static_cast<decltype(manager->currentLayer)>(layer);
-        return true;
-    }
-    else
-    {
-        return false;
-    }
-}
-
 // One object on each of the five spaces, each clicked in turn.
 void ExpectOnlyInterfaceLayerAndOverlayPicked(InputInEngine& test, int layer)
 {
@@ -459,8 +444,7 @@ TEST_F(InputInEngine, AtStartOnlyTheInterfaceAndTheOverlayArePicked)
 TEST_F(InputInEngine, TheCurrentLayerIsPickedAndTheOtherLayersAreNot)
 {
     Start();
-    if (!SetCurrentLayer(LEVEL_MANAGER, 2))
-        GTEST_SKIP() << "the level manager keeps no current layer yet";
+    LEVEL_MANAGER->currentLayer = 2;
     ExpectOnlyInterfaceLayerAndOverlayPicked(*this, 2);
 }
 
