@@ -207,6 +207,40 @@ TEST_F(PhysicsInEngine, BallAtRestOnABoxStaysAtRest)
     EXPECT_FLOAT_EQ(ball->GetTransform()->x, Origin);
 }
 
+TEST_F(PhysicsInEngine, BallsBounceOffTurnedBoxesAndEachOther)
+{
+    // A ramp turned 30 degrees: its top face looks up and to the left.
+    GameObject* ramp = Make("Shape = Box;\nExtents = 100.0 10.0;\nRestitution = 1.0;", 0.0f, 0.0f, 1, {"ramp"});
+    ramp->GetTransform()->rotation = 30.0f * 0.017453292f;
+    GameObject* ball = Make("Shape = Circle;\nRadius = 10;\nMass = 1;", 0.0f, 60.0f, 1, {"ball"});
+    for (int frame = 0; frame < 120 && deliveries.empty(); ++frame)
+        Frame();
+    ASSERT_FALSE(deliveries.empty());
+    const auto* hit = static_cast<const MessageCollision*>(deliveries[0].message);
+    EXPECT_EQ(hit->objectIdA, ball->id);
+    EXPECT_NEAR(hit->normalX, -0.5f, 1e-3f);
+    EXPECT_NEAR(hit->normalY, 0.8660254f, 1e-3f);
+    // The point lies on the ramp's top face, below the ball.
+    const float alongNormal = (hit->pointX - Origin) * hit->normalX + (hit->pointY - Origin) * hit->normalY;
+    EXPECT_NEAR(alongNormal, 10.0f, 1e-2f);
+    EXPECT_LT(ball->GetBody()->velocity.x, 0.0f);  // sent down the slope
+    // The ramp is fixed.
+    EXPECT_FLOAT_EQ(ramp->GetTransform()->x, Origin);
+
+    // Two equal balls meeting head on with restitution 1 trade their speeds.
+    const std::string elastic = "Shape = Circle;\nRadius = 10;\nMass = 2;\nHasGravity = false;\nRestitution = 1.0;";
+    GameObject* left = Make(elastic, 300.0f, 0.0f);
+    GameObject* right = Make(elastic, 330.0f, 0.0f);
+    left->GetBody()->velocity = {120.0f, 0.0f};
+    right->GetBody()->velocity = {-60.0f, 0.0f};
+    for (int frame = 0; frame < 30 && left->GetBody()->velocity.x > 0.0f; ++frame)
+        Frame();
+    // Damping aside, which takes 0.002 % a step.
+    EXPECT_NEAR(left->GetBody()->velocity.x, -60.0f, 0.01f);
+    EXPECT_NEAR(right->GetBody()->velocity.x, 120.0f, 0.01f);
+    EXPECT_FLOAT_EQ(left->GetBody()->velocity.y, 0.0f);
+}
+
 TEST_F(PhysicsInEngine, FirstStepFromRestOnlyGainsSpeed)
 {
     GameObject* ball = Make("Shape = Circle;\nRadius = 10;\nMass = 1;", 0.0f, 0.0f);
