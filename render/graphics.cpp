@@ -479,8 +479,8 @@ SpriteList* Graphics::SpriteListOf(int space)
 void Graphics::RemoveSprite(Sprite* sprite)
 {
     SpriteList* list = SpriteListOf(sprite->GetOwner() ? sprite->GetOwner()->space : -1);
-    // A sprite with no links is in the list only as its one member; one never inserted
-    // (its object failed before Initialize, or lies outside the five Spaces) is left alone.
+    // A sprite with no links is in the list only as its one member; one never inserted, or
+    // removed already (its links are cleared), is left alone.
     if (!list || (!sprite->next && !sprite->prev && list->first != sprite))
         return;
     --list->count;
@@ -501,6 +501,7 @@ void Graphics::RemoveSprite(Sprite* sprite)
         sprite->prev->next = sprite->next;
         sprite->next->prev = sprite->prev;
     }
+    sprite->next = sprite->prev = nullptr;
 }
 
 void Graphics::DrawSprite(Sprite* sprite, gfx::Effect* effect, float layerAlpha, float dt)
