@@ -639,7 +639,7 @@ private:
         noteSet->layerGroup = noteSet->pitchGroup = noteSet->blockGroup = 0;
         noteSet->lengthSamples = static_cast<uint32_t>(std::lround(length * kSampleRate));
         noteSet->velocity = ReadVelocity(line, 2, 100);
-        noteSetNames[std::string(words[1])] = static_cast<uint32_t>(bank.noteSets.size() - 1);
+        noteSetName = std::string(words[1]);
     }
 
     // pitch <switch value> <key> | layer <switch value> <instrument> | variant <switch value> <interval>
@@ -655,7 +655,9 @@ private:
                 Warn(line.number, "note set needs at least one layer and five pitches");
                 noteSetValid = false;
             }
-            if (!noteSetValid)
+            if (noteSetValid)
+                noteSetNames[noteSetName] = static_cast<uint32_t>(bank.noteSets.size() - 1);
+            else
                 bank.noteSets.pop_back();
             return;
         }
@@ -758,6 +760,7 @@ private:
     std::vector<PendingTrack> tracks;
     NoteSet* noteSet = nullptr;
     bool noteSetValid = false;
+    std::string noteSetName;
     std::map<std::string, uint32_t> segmentNames;
     std::map<std::string, uint32_t> soundNames;
     std::map<std::string, uint32_t> noteSetNames;

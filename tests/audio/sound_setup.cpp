@@ -1,0 +1,182 @@
+#include "platform/sound_bank.h"
+#include "sound_test_support.h"
+#include "test_host.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace soundtest;
+
+namespace
+{
+
+constexpr uint32_t Verse1Play = 0x1e5f061c;
+
+// Every block the engine takes through the game's hooks goes back through them by the end of
+// shutdown, and the engine really does take its memory there.
+TEST(SoundSetup, EveryBlockFromTheHooksIsReturnedAtShutdown)
+{
+    {
+        SoundSession session;
+        ASSERT_EQ(sound::Result::Success, session.initResult);
+        ASSERT_EQ(sound::Result::Success, session.defaultBank);
+        sound::PostEvent(Verse1Play, Object, sound::kAllMusicNotifications, &Record, nullptr);
+        sound::PostEvent(0xd3825c02, Object, 0, nullptr, nullptr);
+        session.Render(Seconds(0.5));
+    }
+    const HookCounts& counts = Counts();
+    EXPECT_GT(counts.allocations, 100);
+    EXPECT_GT(counts.pageAllocations, 1);
+    EXPECT_EQ(counts.allocations, counts.frees);
+    EXPECT_EQ(counts.pageAllocations, counts.pageFrees);
+}
+
+// Each step needs the ones before it; out of order, a step fails and nothing breaks.
+TEST(SoundSetup, StepsOutOfOrderFailQuietly)
+{
+    sound::BlockingFileIo fileIo;
+    EXPECT_FALSE(sound::CreateStreamManager(sound::GetDefaultStreamSettings()));  // no memory manager yet
+    EXPECT_EQ(sound::Result::NotInitialized, fileIo.Init(sound::GetDefaultDeviceSettings(), false));
+    EXPECT_EQ(sound::Result::NotInitialized, sound::Init(sound::GetDefaultInitSettings(), sound::GetDefaultPlatformInitSettings()));
+    EXPECT_EQ(sound::Result::NotInitialized, sound::InitMusic(sound::GetDefaultMusicSettings()));
+    uint32_t bankId = 1;
+    EXPECT_EQ(sound::Result::NotInitialized, sound::LoadBank("Init.bnk", sound::kDefaultPool, bankId));
+    EXPECT_EQ(0u, bankId);
+    EXPECT_EQ(0u, sound::PostEvent(Verse1Play, Object, 0, nullptr, nullptr));
+    EXPECT_EQ(sound::Result::NotInitialized, sound::SetState(1, 2));
+    EXPECT_EQ(sound::Result::NotInitialized, sound::RenderAudio());
+    float buffer[64];
+    EXPECT_EQ(0u, sound::RenderOffline(buffer, 32));
+    sound::TermMusic();
+    sound::Term();
+    fileIo.Term();
+    sound::DestroyStreamManager();
+    sound::TermMemory();
+
+    sound::MemorySettings noPools;
+    noPools.hooks = sound::MemoryHooks{&CountingAllocate, &CountingFree, &CountingAllocatePages, &CountingFreePages};
+    EXPECT_EQ(sound::Result::InvalidParameter, sound::InitMemory(noPools));
+    sound::MemorySettings noHooks;
+    noHooks.maxPools = 20;
+    EXPECT_EQ(sound::Result::InvalidParameter, sound::InitMemory(noHooks));
+}
+
+TEST(SoundSetup, BlockingFileIoRefusesAsynchronousOpening)
+{
+    SoundSession session("Data/Audio/", sound::Output::Offline, false);
+    sound::BlockingFileIo second;
+    EXPECT_EQ(sound::Result::AlreadyInitialized, second.Init(sound::GetDefaultDeviceSettings(), false));
+    session.fileIo.Term();
+    EXPECT_EQ(sound::Result::InvalidParameter, second.Init(sound::GetDefaultDeviceSettings(), true));
+    EXPECT_EQ(sound::Result::Success, second.Init(sound::GetDefaultDeviceSettings(), false));
+    second.Term();
+}
+
+TEST(SoundSetup, BanksAreFoundInTheLanguageFolderFirstThenTheBasePath)
+{
+    Framework::Testing::TemporaryFolder folder;
+    const std::string bank = "soundbank 1\n"
+                             "instrument Lead program 80\n"
+                             "sound Beep instrument Lead step 0.2 notes %s\n"
+                             "event 0x00000001 Beep sound Beep\n";
+    auto withNote = [&](const char* note) {
+        std::string text = bank;
+        text.replace(text.find("%s"), 2, note);
+        return text;
+    };
+    folder.Write("English(US)/Default_SoundBank.bnk", withNote("A4"));  // 440 Hz
+    folder.Write("Default_SoundBank.bnk", withNote("A5"));
+    folder.Write("Init.bnk", "soundbank 1\n");
+    SoundSession session(folder.path.string());  // no trailing separator: one is added
+    EXPECT_EQ(sound::Result::Success, session.initBank);
+    ASSERT_EQ(sound::Result::Success, session.defaultBank);
+    sound::PostEvent(0x1, Object, 0, nullptr, nullptr);
+    std::vector<float> note = Mono(session.Render(Seconds(0.2)));
+    EXPECT_NEAR(440.0, Fundamental(std::vector<float>(note.begin() + Seconds(0.05), note.end())), 4.4);
+}
+
+TEST(SoundSetup, BankErrorsAreReportedAndHarmless)
+{
+    Framework::Testing::TemporaryFolder folder;
+    folder.Write("NotABank.bnk", "this is not a bank\n");
+    folder.Write("Empty.bnk", "");
+    folder.Write("Twice.bnk", "soundbank 1\n");
+    SoundSession session(folder.path.string() + "/", sound::Output::Offline, false);
+    uint32_t bankId = 0;
+    EXPECT_EQ(sound::Result::BankReadError, sound::LoadBank("NotABank.bnk", sound::kDefaultPool, bankId));
+    EXPECT_EQ(sound::Result::BankReadError, sound::LoadBank("Empty.bnk", sound::kDefaultPool, bankId));
+    EXPECT_EQ(sound::Result::FileNotFound, sound::LoadBank("Missing.bnk", sound::kDefaultPool, bankId));
+    EXPECT_EQ(sound::Result::FileNotFound, sound::LoadBank("../Twice.bnk", sound::kDefaultPool, bankId));
+    EXPECT_EQ(sound::Result::InvalidParameter, sound::LoadBank("Twice.bnk", 3, bankId));
+    EXPECT_EQ(sound::Result::Success, sound::LoadBank("Twice.bnk", sound::kDefaultPool, bankId));
+    const uint32_t firstId = bankId;
+    EXPECT_EQ(sound::Result::BankAlreadyLoaded, sound::LoadBank("Twice.bnk", sound::kDefaultPool, bankId));
+    EXPECT_EQ(firstId, bankId);
+    EXPECT_LT(Peak(session.Render(Seconds(0.1))), 1e-6);
+}
+
+// Lines that cannot be read are skipped; everything else in the bank still plays.
+TEST(SoundSetup, UnreadableStatementsAreSkippedAndTheRestLoads)
+{
+    Framework::Testing::TemporaryFolder folder;
+    folder.Write("Init.bnk", "soundbank 1\n");
+    folder.Write("Default_SoundBank.bnk",
+                 "soundbank 1\n"
+                 "instrument Lead program 999\n"
+                 "instrument Lead program 80\n"
+                 "bogus statement here\n"
+                 "segment Broken tempo fast meter 4/4 grid 1/8 bars 2\n"
+                 "  track T instrument Lead step 1/8\n"
+                 "end\n"
+                 "segment Good tempo 120 meter 4/4 grid 1/8 bars 1\n"
+                 "  track T instrument Nowhere step 1/8\n"
+                 "  track U instrument Lead step 1/3 states NoSuchState\n"
+                 "  notes C4 H9 | C4+X - . | - - - - - - - - - - - - - - - - - - - -\n"
+                 "  cue 7\n"
+                 "end\n"
+                 "noteset Half length 0.5\n"
+                 "  pitch NoSuchValue C4\n"
+                 "end\n"
+                 "event 0x1 Play play Broken\n"
+                 "event 0x2 Play play Good\n"
+                 "event nothex Play play Good\n"
+                 "event 0x3 Half note Half\n"
+                 "trigger 0x4\n");
+    SoundSession session(folder.path.string() + "/");
+    ASSERT_EQ(sound::Result::Success, session.defaultBank);
+    EXPECT_EQ(0u, sound::PostEvent(0x1, Object, 0, nullptr, nullptr));
+    EXPECT_EQ(0u, sound::PostEvent(0x3, Object, 0, nullptr, nullptr));
+    EXPECT_NE(0u, sound::PostEvent(0x2, Object, sound::kMusicBar, &Record, nullptr));
+    Heard().clear();
+    EXPECT_EQ(sound::Result::Success, sound::PostTrigger(0x4, Object));
+    session.Render(Seconds(2.5));
+    EXPECT_EQ(2u, Heard().size());  // a bar at 0 s and at 2 s
+}
+
+// Whatever bytes a bank holds, reading it neither crashes nor loops.
+TEST(SoundSetup, RandomBankTextIsReadSafely)
+{
+    SoundSession session("Data/Audio/", sound::Output::Offline, false);  // banks live in the engine's memory
+    std::mt19937 random(7);
+    const std::string pieces[] = {"soundbank 1\n", "segment S tempo 120 meter 4/4 grid 1/8 bars 1\n", "end\n", "track", "notes",
+                                  " C4", " -", " |", " .", "+", "instrument I program 1\n", " instrument I", " step 1/8",
+                                  "noteset N length 1\n", "pitch", "event 0x1 E play S\n", "#", "\n", " ", "\t", "\r\n", "0x"};
+    for (int round = 0; round < 300; ++round)
+    {
+        std::string text = round % 2 == 0 ? "soundbank 1\n" : "";
+        const int count = static_cast<int>(random() % 60);
+        for (int i = 0; i < count; ++i)
+        {
+            if (random() % 5 == 0)
+                text += static_cast<char>(random() % 256);
+            else
+                text += pieces[random() % std::size(pieces)];
+        }
+        sound::BankNames names;
+        sound::Bank bank;
+        sound::ParseBank(text, "random.bnk", names, bank);
+    }
+}
+
+}  // namespace
