@@ -28,19 +28,10 @@ namespace
 constexpr int InterfaceSpace = 4;
 constexpr float VelocityLineSeconds = 0.25f;
 
-// The level manager's current layer; Space 0 while it keeps none.
-template <typename Manager>
-int CurrentLayerOf(const Manager* manager)
-{
-    if constexpr (requires { manager->currentLayer; })
-        return manager ? static_cast<int>(manager->currentLayer) : 0;
-    else
-        return 0;
-}
-
+// The level manager's current layer; Space 0 without a level manager.
 int CurrentLayer()
 {
-    return CurrentLayerOf(LEVEL_MANAGER);
+    return LEVEL_MANAGER ? static_cast<int>(LEVEL_MANAGER->currentLayer) : 0;
 }
 }  // namespace
 

@@ -461,25 +461,9 @@ TEST_F(PhysicsInEngine, PickPrefersDepthThenListOrderOnItsThreeSpaces)
     EXPECT_EQ(PHYSICS->PickClickableObject(point), static_cast<int32_t>(background->id));
 }
 
-// Puts the level manager on a layer where it keeps one; false where it has none yet.
-template <typename Manager>
-bool SetCurrentLayer(Manager* manager, int layer)
-{
-    if constexpr (requires(Manager& m) { m.currentLayer = 1u; })
-    {
-        manager->currentLayer = static_cast<decltype(manager->currentLayer)>(layer);
-        return true;
-    }
-    else
-    {
-        return false;
-    }
-}
-
 TEST_F(PhysicsInEngine, PickAndDebugViewFollowTheCurrentLayer)
 {
-    if (!SetCurrentLayer(LEVEL_MANAGER, 2))
-        GTEST_SKIP() << "the level manager keeps no current layer yet";
+    LEVEL_MANAGER->currentLayer = 2;
     std::vector<GameObject*> objects;
     for (int space = 0; space < 5; ++space)
         objects.push_back(Make("Shape = Box;\nExtents = 10.0 10.0;", space * 100.0f, 0.0f, space));
