@@ -45,6 +45,73 @@ struct GlShared
     GLenum destinationBlend = GL_ZERO;
     uint32_t cullMode = kCullCounterClockwise;
     CooperativeLevel* level = nullptr;
+
+    // Bindings as last made, so that unchanged ones are not made again for every sprite.
+    static constexpr int kUnits = 8;
+    GLuint program = 0;
+    GLuint vertexArray = 0;
+    GLuint textures[kUnits] = {};
+    GLuint samplers[kUnits] = {};
+
+    void UseProgram(GLuint name)
+    {
+        if (program != name)
+            gl.UseProgram(program = name);
+    }
+    void BindVertexArray(GLuint name)
+    {
+        if (vertexArray != name)
+            gl.BindVertexArray(vertexArray = name);
+    }
+    void BindTexture(GLuint unit, GLuint name, GLuint sampler)
+    {
+        if (unit >= kUnits || (textures[unit] == name && samplers[unit] == sampler))
+            return;
+        gl.ActiveTexture(GL_TEXTURE0 + unit);
+        gl.BindTexture(GL_TEXTURE_2D, textures[unit] = name);
+        gl.BindSampler(unit, samplers[unit] = sampler);
+    }
+    // For loading a texture: unit 0 gets it with no sampler.
+    void BindForLoading(GLuint name) { BindTexture(0, name, 0); }
+
+    // Deleting an object unbinds it, and a new object may take its name.
+    void DeleteTexture(GLuint name)
+    {
+        for (GLuint& bound : textures)
+            if (bound == name)
+                bound = 0;
+        gl.DeleteTextures(1, &name);
+    }
+    void DeleteSampler(GLuint name)
+    {
+        for (GLuint& bound : samplers)
+            if (bound == name)
+                bound = 0;
+        gl.DeleteSamplers(1, &name);
+    }
+    void DeleteVertexArray(GLuint name)
+    {
+        if (vertexArray == name)
+            vertexArray = 0;
+        gl.DeleteVertexArrays(1, &name);
+    }
+    void DeleteBuffer(GLuint name)
+    {
+        if (vertices.buffer == name)
+            vertices = VertexBinding();
+        gl.DeleteBuffers(1, &name);
+    }
+
+    // The device's vertex array as last pointed at its stream.
+    struct VertexBinding
+    {
+        GLuint buffer = 0;
+        uint32_t offset = 0;
+        uint32_t stride = 0;
+        uint32_t format = 0;
+        bool operator==(const VertexBinding&) const = default;
+    };
+    VertexBinding vertices;
 };
 
 GLenum BlendFactor(uint32_t value)
@@ -135,7 +202,7 @@ public:
     ~GlVertexBuffer() override
     {
         if (shared->alive)
-            shared->gl.DeleteBuffers(1, &name);
+            shared->DeleteBuffer(name);
     }
     uint32_t Size() const override { return bytes; }
     void* Lock() override
@@ -242,6 +309,10 @@ class GlEffect : public Effect
         size_t parameter;
         GLuint unit;     // samplers only
         GLuint sampler;  // samplers only
+        // What the program holds now, so unchanged values are not sent again.
+        bool sent = false;
+        float sentValues[16] = {};
+        int32_t sentInt = 0;
     };
 
     struct Pass
@@ -267,7 +338,7 @@ public:
             for (Pass& pass : technique.passes)
                 shared->gl.DeleteProgram(pass.program);
         for (GLuint sampler : samplers)
-            shared->gl.DeleteSamplers(1, &sampler);
+            shared->DeleteSampler(sampler);
     }
 
     bool Build(const EffectSource& source, std::string& errors)
@@ -311,7 +382,7 @@ public:
         if (pass >= techniques[current].passes.size() || !shared->alive)
             return;
         activePass = &techniques[current].passes[pass];
-        shared->gl.UseProgram(activePass->program);
+        shared->UseProgram(activePass->program);
         Apply(*activePass);
     }
     void CommitChanges() override
@@ -414,7 +485,7 @@ private:
         const GlFunctions& gl = shared->gl;
         GLint count = 0;
         gl.GetProgramiv(pass.program, GL_ACTIVE_UNIFORMS, &count);
-        gl.UseProgram(pass.program);
+        shared->UseProgram(pass.program);
         GLuint units = 0;
         for (GLint index = 0; index < count; ++index)
         {
@@ -425,7 +496,7 @@ private:
             const GLint location = gl.GetUniformLocation(pass.program, name);
             if (location < 0 || size != 1)
                 continue;
-            Uniform uniform{location, type, ParameterIndex(name), 0, 0};
+            Uniform uniform{location, type, ParameterIndex(name), 0, 0, false, {}, 0};
             if (type == GL_SAMPLER_2D)
             {
                 uniform.unit = units++;
@@ -436,37 +507,40 @@ private:
         }
     }
 
-    void Apply(const Pass& pass)
+    void Apply(Pass& pass)
     {
         const GlFunctions& gl = shared->gl;
-        for (const Uniform& uniform : pass.uniforms)
+        for (Uniform& uniform : pass.uniforms)
         {
             const Parameter& parameter = parameters[uniform.parameter];
             switch (uniform.type)
             {
             case GL_FLOAT_MAT4:
-                if (parameter.kind == Kind::Matrix)
+                if (parameter.kind == Kind::Matrix && Changed(uniform, parameter.values, 16))
                     gl.UniformMatrix4fv(uniform.location, 1, GL_FALSE, parameter.values);
                 break;
             case GL_FLOAT_VEC4:
-                if (parameter.kind == Kind::Vector)
+                if (parameter.kind == Kind::Vector && Changed(uniform, parameter.values, 4))
                     gl.Uniform4fv(uniform.location, 1, parameter.values);
                 break;
             case GL_FLOAT:
-                if (parameter.kind == Kind::Float)
+                if (parameter.kind == Kind::Float && Changed(uniform, parameter.values, 1))
                     gl.Uniform1f(uniform.location, parameter.values[0]);
                 break;
             case GL_INT:
             case GL_BOOL:
-                if (parameter.kind == Kind::Int)
+                if (parameter.kind == Kind::Int && (!uniform.sent || uniform.sentInt != parameter.intValue))
+                {
                     gl.Uniform1i(uniform.location, parameter.intValue);
+                    uniform.sent = true;
+                    uniform.sentInt = parameter.intValue;
+                }
                 break;
             case GL_SAMPLER_2D:
-                gl.ActiveTexture(GL_TEXTURE0 + uniform.unit);
-                gl.BindTexture(GL_TEXTURE_2D, parameter.kind == Kind::Texture && parameter.texture
-                                                  ? parameter.texture->name
-                                                  : shared->whiteTexture);
-                gl.BindSampler(uniform.unit, uniform.sampler);
+                shared->BindTexture(uniform.unit,
+                                    parameter.kind == Kind::Texture && parameter.texture ? parameter.texture->name
+                                                                                         : shared->whiteTexture,
+                                    uniform.sampler);
                 break;
             default:
                 break;
@@ -474,12 +548,21 @@ private:
         }
     }
 
+    static bool Changed(Uniform& uniform, const float* values, size_t count)
+    {
+        if (uniform.sent && std::memcmp(uniform.sentValues, values, count * sizeof(float)) == 0)
+            return false;
+        std::memcpy(uniform.sentValues, values, count * sizeof(float));
+        uniform.sent = true;
+        return true;
+    }
+
     std::shared_ptr<GlShared> shared;
     std::vector<Technique> techniques;
     std::vector<Parameter> parameters;
     std::vector<GLuint> samplers;
     size_t current = 0;
-    const Pass* activePass = nullptr;
+    Pass* activePass = nullptr;
 };
 
 const char* const kFontVertexShader = R"(#version 330 core
@@ -516,9 +599,9 @@ public:
             return;
         const GlFunctions& gl = shared->gl;
         gl.DeleteProgram(program);
-        gl.DeleteTextures(1, &texture);
-        gl.DeleteBuffers(1, &buffer);
-        gl.DeleteVertexArrays(1, &vertexArray);
+        shared->DeleteTexture(texture);
+        shared->DeleteBuffer(buffer);
+        shared->DeleteVertexArray(vertexArray);
     }
 
     bool Build(const FontDescription& description)
@@ -532,11 +615,11 @@ public:
             return false;
         viewportLocation = gl.GetUniformLocation(program, "viewport");
         colorLocation = gl.GetUniformLocation(program, "color");
-        gl.UseProgram(program);
+        shared->UseProgram(program);
         gl.Uniform1i(gl.GetUniformLocation(program, "coverage"), 0);
 
         gl.GenTextures(1, &texture);
-        gl.BindTexture(GL_TEXTURE_2D, texture);
+        shared->BindForLoading(texture);
         gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
                       atlas.coverage.data());
@@ -593,21 +676,19 @@ public:
         const GlFunctions& gl = shared->gl;
         GLint viewport[4] = {};
         gl.GetIntegerv(GL_VIEWPORT, viewport);
-        gl.UseProgram(program);
+        shared->UseProgram(program);
         gl.Uniform2f(viewportLocation, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
         const float color[4] = {static_cast<float>((argb >> 16) & 0xFF) / 255.0f,
                                 static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
                                 static_cast<float>(argb & 0xFF) / 255.0f,
                                 static_cast<float>((argb >> 24) & 0xFF) / 255.0f};
         gl.Uniform4fv(colorLocation, 1, color);
-        gl.ActiveTexture(GL_TEXTURE0);
-        gl.BindTexture(GL_TEXTURE_2D, texture);
-        gl.BindSampler(0, 0);
+        shared->BindTexture(0, texture, 0);
         gl.Enable(GL_BLEND);
         gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl.Disable(GL_CULL_FACE);
 
-        gl.BindVertexArray(vertexArray);
+        shared->BindVertexArray(vertexArray);
         gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
         gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                       GL_STREAM_DRAW);
@@ -684,13 +765,13 @@ public:
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
         hasDefaultFramebuffer = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         gl.GenVertexArrays(1, &vertexArray);
-        gl.BindVertexArray(vertexArray);
+        shared->BindVertexArray(vertexArray);
         gl.GenBuffers(1, &userBuffer);
         gl.GenFramebuffers(1, &backBuffer);
 
         const uint8_t white[4] = {255, 255, 255, 255};
         gl.GenTextures(1, &shared->whiteTexture);
-        gl.BindTexture(GL_TEXTURE_2D, shared->whiteTexture);
+        shared->BindForLoading(shared->whiteTexture);
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
         ApplyMode(parameters);
@@ -805,8 +886,7 @@ public:
         const GlFunctions& gl = shared->gl;
         GLuint name = 0;
         gl.GenTextures(1, &name);
-        gl.ActiveTexture(GL_TEXTURE0);
-        gl.BindTexture(GL_TEXTURE_2D, name);
+        shared->BindForLoading(name);
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         gl.GenerateMipmap(GL_TEXTURE_2D);
         stbi_image_free(pixels);
@@ -823,8 +903,7 @@ public:
         const GlFunctions& gl = shared->gl;
         GLuint name = 0;
         gl.GenTextures(1, &name);
-        gl.ActiveTexture(GL_TEXTURE0);
-        gl.BindTexture(GL_TEXTURE_2D, name);
+        shared->BindForLoading(name);
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         ++level.defaultPoolObjects;
         return Keep(new GlTexture(name, width, height, 1, true));
@@ -838,7 +917,7 @@ public:
         GlTexture* glTexture = *found;
         if (glTexture->renderTarget)
             --level.defaultPoolObjects;
-        shared->gl.DeleteTextures(1, &glTexture->name);
+        shared->DeleteTexture(glTexture->name);
         textures.erase(found);
         delete glTexture;
     }
@@ -910,9 +989,9 @@ private:
         if (width != backBufferWidth || height != backBufferHeight)
         {
             if (backBufferTexture)
-                gl.DeleteTextures(1, &backBufferTexture);
+                shared->DeleteTexture(backBufferTexture);
             gl.GenTextures(1, &backBufferTexture);
-            gl.BindTexture(GL_TEXTURE_2D, backBufferTexture);
+            shared->BindForLoading(backBufferTexture);
             gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
             gl.BindFramebuffer(GL_FRAMEBUFFER, backBuffer);
             gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBufferTexture, 0);
@@ -926,8 +1005,12 @@ private:
     void BindVertices(GLuint buffer, uint32_t offset, uint32_t stride)
     {
         const GlFunctions& gl = shared->gl;
-        gl.BindVertexArray(vertexArray);
+        shared->BindVertexArray(vertexArray);
         gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+        const GlShared::VertexBinding binding{buffer, offset, stride, vertexFormat};
+        if (binding == shared->vertices)
+            return;
+        shared->vertices = binding;
         uintptr_t position = offset;
         auto attribute = [&](bool present, GLuint location, GLint size, GLenum type, GLboolean normalized,
                              uint32_t bytes) {

@@ -66,6 +66,7 @@ namespace gfx {
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                          \
     X(PFNGLUNIFORM1FPROC, Uniform1f)                                          \
     X(PFNGLUNIFORM2FPROC, Uniform2f)                                          \
+    X(PFNGLUNIFORM4FPROC, Uniform4f)                                          \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                              \
     X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                        \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                              \

@@ -25,45 +25,53 @@ uniform mat4 Rotation;
 uniform vec4 Scale;
 uniform vec4 WorldPosition;
 uniform mat4 Projection;
-layout(location = 0) in vec3 inPosition;
-layout(location = 2) in vec2 inTexCoord;
-out vec2 frameCoord;
-void main()
-{
-    vec4 scaled = vec4(inPosition.xy * Scale.xy, 0.0, 1.0);
-    vec4 world = Rotation * scaled + vec4(WorldPosition.xy, 0.0, 0.0);
-    gl_Position = Projection * world;
-    frameCoord = inTexCoord;
-}
-
-@fragment Sprite
 uniform sampler2D texture0;
-uniform vec4 color;
 uniform int CurrentFrame;
 uniform int Flip;
 uniform int Spacing;
 uniform vec4 AtlasSize;
 uniform vec4 AtlasPositionAndSize;
-uniform float Scroll;
-in vec2 frameCoord;
-out vec4 fragment;
+layout(location = 0) in vec3 inPosition;
+layout(location = 2) in vec2 inTexCoord;
+out vec2 frameCoord;
+flat out vec4 frame;        // the frame rectangle in texels: origin, size
+flat out vec2 texelToCoord; // one over the atlas size
 void main()
 {
-    vec2 atlas = AtlasSize.xy;
-    if (atlas.x <= 0.0 || atlas.y <= 0.0)
-        atlas = vec2(textureSize(texture0, 0));
-    vec2 coord = frameCoord;
+    vec4 scaled = vec4(inPosition.xy * Scale.xy, 0.0, 1.0);
+    vec4 world = Rotation * scaled + vec4(WorldPosition.xy, 0.0, 0.0);
+    gl_Position = Projection * world;
+
+    vec2 coord = inTexCoord;
     if ((Flip & 1) != 0)
         coord.x = 1.0 - coord.x;
     if ((Flip & 2) != 0)
         coord.y = 1.0 - coord.y;
+    frameCoord = coord;
+    vec2 size = AtlasPositionAndSize.zw;
+    frame = vec4(AtlasPositionAndSize.xy + vec2(float(CurrentFrame) * (size.x + float(Spacing)), 0.0), size);
+    vec2 atlas = AtlasSize.xy;
+    if (atlas.x <= 0.0 || atlas.y <= 0.0)
+        atlas = vec2(textureSize(texture0, 0));
+    texelToCoord = 1.0 / atlas;
+}
+
+@fragment Sprite
+uniform sampler2D texture0;
+uniform vec4 color;
+uniform float Scroll;
+in vec2 frameCoord;
+flat in vec4 frame;
+flat in vec2 texelToCoord;
+out vec4 fragment;
+void main()
+{
+    vec2 coord = frameCoord;
     if (Scroll != 0.0)
         coord.x = fract(coord.x + Scroll);
-    vec2 frameSize = AtlasPositionAndSize.zw;
-    vec2 origin = AtlasPositionAndSize.xy + vec2(float(CurrentFrame) * (frameSize.x + float(Spacing)), 0.0);
     // Filtering never reaches past the frame's outer texel centres into its neighbours.
-    vec2 texel = min(max(origin + coord * frameSize, origin + 0.5), origin + frameSize - 0.5);
-    fragment = texture(texture0, texel / atlas) * color;
+    vec2 texel = min(max(frame.xy + coord * frame.zw, frame.xy + 0.5), frame.xy + frame.zw - 0.5);
+    fragment = texture(texture0, texel * texelToCoord) * color;
 }
 
 // Particles: already projected on the processor, coloured per vertex.
