@@ -1,132 +1,14 @@
 // The audio system inside the running engine: real frames on a fake clock, the sound engine on
 // its offline output (or SDL's dummy device), and the message board as what the game sees.
-#include "audio/audio_engine.h"
-#include "audio/sound_ids.h"
-#include "core/engine.h"
-#include "core/engine_builder.h"
-#include "core/message.h"
-#include "core/message_board.h"
-#include "gameplay/level_manager.h"
-#include "platform/gfx.h"
-#include "platform/os.h"
-#include "platform/os_headless.h"
-#include "platform/sound.h"
-#include "test_host.h"
+#include "audio_engine_support.h"
 
-#include <gtest/gtest.h>
-
-#include <atomic>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
 #include <thread>
-#include <vector>
 
-// Watches for the deletion of chosen blocks, to see that shutdown frees the queued messages.
-namespace
-{
-std::atomic<void*> watched[4];
-std::atomic<bool> deletedWatched[4];
-
-void NoteDeletion(void* block)
-{
-    for (int i = 0; i < 4; ++i)
-        if (block != nullptr && watched[i].load() == block)
-            deletedWatched[i] = true;
-}
-}  // namespace
-
-void* operator new(size_t size)
-{
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept
-{
-    NoteDeletion(block);
-    std::free(block);
-}
-void operator delete(void* block, size_t) noexcept
-{
-    NoteDeletion(block);
-    std::free(block);
-}
-
-using namespace Framework;
+using namespace audiotest;
 
 namespace
 {
-
-constexpr size_t FrameSamples = sound::kSampleRate / 60;
-
-void StartEngine(sound::Output output)
-{
-    os::UseHeadless();
-    gfx::UseHeadless();
-    os::headless::Reset();
-    sound::SelectOutput(output);
-    BuildEngine();
-    CORE->Initialize();
-}
-
-void SetMusicId(int32_t id)
-{
-    LEVEL_MANAGER->verseRecorder.musicId.store(id, std::memory_order_relaxed);
-}
-
-// Whatever music the game itself started stops, so a test hears only its own.
-void StopAllMusic()
-{
-    for (const LevelMusicEvent& music : LevelMusicEvents)
-        PostSoundEvent(music.stopEvent);
-}
-
-// Messages of an id on the board that no earlier look has seen; marks them seen.
-size_t TakeNew(int messageId)
-{
-    size_t count = 0;
-    for (Message* message = MESSAGING->Oldest(messageId); message; message = message->next)
-        if (!message->handled)
-        {
-            message->handled = true;
-            ++count;
-        }
-    return count;
-}
-
-std::vector<Message*> OnBoard(int messageId)
-{
-    std::vector<Message*> messages;
-    for (Message* message = MESSAGING->Oldest(messageId); message; message = message->next)
-        messages.push_back(message);
-    return messages;
-}
-
-class AudioInEngine : public testing::Test
-{
-protected:
-    void SetUp() override { StartEngine(sound::Output::Offline); }
-    void TearDown() override
-    {
-        ShutdownEngine();
-        sound::SelectOutput(sound::Output::Device);
-    }
-
-    // One frame of the game, then the sound the audio thread would make in that time.
-    void Frame()
-    {
-        host.stepPerReading = 0;
-        host.now = CORE->lastClock + 16;
-        CORE->RunFrame();
-        std::vector<float> samples(2 * FrameSamples);
-        sound::RenderOffline(samples.data(), FrameSamples);
-        rendered.insert(rendered.end(), samples.begin(), samples.end());
-    }
-
-    Testing::TestHost host;
-    std::vector<float> rendered;
-};
 
 TEST_F(AudioInEngine, StartsTheSoundEngineWithItsBanks)
 {
@@ -227,29 +109,6 @@ TEST_F(AudioInEngine, MusicNotificationsBecomeBoardMessages)
     EXPECT_EQ(2u, bars);
     EXPECT_EQ(7u, beats);
     EXPECT_EQ(13u, grids);
-}
-
-TEST_F(AudioInEngine, MessagesStillQueuedAtShutdownAreDeleted)
-{
-    SetMusicId(3);
-    MusicSyncCallback(MusicBarNotification, nullptr);
-    MusicSyncCallback(MusicGridNotification, nullptr);
-    Frame();
-    MusicSyncCallback(MusicBeatNotification, nullptr);
-    MusicSyncCallback(MusicCueNotification, nullptr);
-    ASSERT_EQ(2u, AUDIO->incoming->size());
-    for (int i = 0; i < 2; ++i)
-    {
-        watched[i] = (*AUDIO->incoming)[i];
-        deletedWatched[i] = false;
-    }
-    ShutdownEngine();
-    for (int i = 0; i < 2; ++i)
-    {
-        EXPECT_TRUE(deletedWatched[i]);
-        watched[i] = nullptr;
-    }
-    StartEngine(sound::Output::Offline);  // for TearDown
 }
 
 // A failed start-up posts a quit on the board that nothing reads: the game runs on in silence.

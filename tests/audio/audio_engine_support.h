@@ -1,0 +1,99 @@
+#pragma once
+
+// The engine built as the game builds it, with the sound engine on its offline output (or SDL's
+// dummy device), and ways to look at the music messages on the board.
+
+#include "audio/audio_engine.h"
+#include "audio/sound_ids.h"
+#include "core/engine.h"
+#include "core/engine_builder.h"
+#include "core/message.h"
+#include "core/message_board.h"
+#include "gameplay/level_manager.h"
+#include "platform/gfx.h"
+#include "platform/os.h"
+#include "platform/os_headless.h"
+#include "platform/sound.h"
+#include "test_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace audiotest
+{
+
+using namespace Framework;
+
+constexpr size_t FrameSamples = sound::kSampleRate / 60;
+
+inline void StartEngine(sound::Output output)
+{
+    os::UseHeadless();
+    gfx::UseHeadless();
+    os::headless::Reset();
+    sound::SelectOutput(output);
+    BuildEngine();
+    CORE->Initialize();
+}
+
+inline void SetMusicId(int32_t id)
+{
+    LEVEL_MANAGER->verseRecorder.musicId.store(id, std::memory_order_relaxed);
+}
+
+// Whatever music the game itself started stops, so a test hears only its own.
+inline void StopAllMusic()
+{
+    for (const LevelMusicEvent& music : LevelMusicEvents)
+        PostSoundEvent(music.stopEvent);
+}
+
+// Messages of an id on the board that no earlier look has seen; marks them seen.
+inline size_t TakeNew(int messageId)
+{
+    size_t count = 0;
+    for (Message* message = MESSAGING->Oldest(messageId); message; message = message->next)
+        if (!message->handled)
+        {
+            message->handled = true;
+            ++count;
+        }
+    return count;
+}
+
+inline std::vector<Message*> OnBoard(int messageId)
+{
+    std::vector<Message*> messages;
+    for (Message* message = MESSAGING->Oldest(messageId); message; message = message->next)
+        messages.push_back(message);
+    return messages;
+}
+
+class AudioInEngine : public testing::Test
+{
+protected:
+    void SetUp() override { StartEngine(sound::Output::Offline); }
+    void TearDown() override
+    {
+        ShutdownEngine();
+        sound::SelectOutput(sound::Output::Device);
+    }
+
+    // One frame of the game, then the sound the audio thread would make in that time.
+    void Frame()
+    {
+        host.stepPerReading = 0;
+        host.now = CORE->lastClock + 16;
+        CORE->RunFrame();
+        std::vector<float> samples(2 * FrameSamples);
+        sound::RenderOffline(samples.data(), FrameSamples);
+        rendered.insert(rendered.end(), samples.begin(), samples.end());
+    }
+
+    Testing::TestHost host;
+    std::vector<float> rendered;
+};
+
+}  // namespace audiotest
