@@ -223,43 +223,48 @@ TEST_F(RenderScenes, SceneMatchesItsGolden)
     engine.ExpectMatchesGolden("scene");
 }
 
+// A wide view (256 x 100) full screen on a desktop of another shape: the screen shows
+// more than the view above and below it.
 class Letterbox : public testing::Test
 {
 protected:
-    Letterbox() : engine(Backends::Real, true)
+    Letterbox() : engine(Backends::Real, true, 256, 100)
     {
         engine.WriteArchetype("Backdrop", "\tSpriteSize = 4000.0 4000.0;\n\tTexture = Letterbox;\n\tZOrder = -100;\n");
     }
     RenderEngine engine;
 };
 
-// Full screen on the 1024 x 768 desktop with a 256 x 144 view: a quarter unit per pixel,
-// so the screen shows 96 units above the centre and 96.75 below. The upper bar covers
-// everything above the view's top edge (72), the lower one everything 5 units below its
-// bottom edge (-72).
+// The upper bar covers everything above the view's top edge (50), the lower one
+// everything from 5 units below its bottom edge (-50) down.
 TEST_F(Letterbox, BarsHideWhatLiesBeyondTheTopAndBottomOfTheView)
 {
     engine.Start();
     ASSERT_NE(GRAPHICS->letterboxIds[0], -1);
     ASSERT_NE(GRAPHICS->letterboxIds[1], -1);
-    EXPECT_EQ(FACTORY->GetObjectById(GRAPHICS->letterboxIds[0])->GetTransform()->y, 72.0f + 250.0f);
-    EXPECT_EQ(FACTORY->GetObjectById(GRAPHICS->letterboxIds[1])->GetTransform()->y, -72.0f - 255.0f);
+    EXPECT_EQ(FACTORY->GetObjectById(GRAPHICS->letterboxIds[0])->GetTransform()->y, 50.0f + 250.0f);
+    EXPECT_EQ(FACTORY->GetObjectById(GRAPHICS->letterboxIds[1])->GetTransform()->y, -50.0f - 255.0f);
     engine.Spawn("Backdrop", 0);
     engine.Frame();
     const gfx::Image picture = engine.Picture();
-    ASSERT_EQ(picture.width, 1024);
-    ASSERT_EQ(picture.height, 768);
-    const float unitsPerRow = (96.0f + 96.75f) / 768.0f;
-    const int upperEdge = static_cast<int>(24.0f / unitsPerRow);          // rows above y = 72
-    const int lowerEdge = static_cast<int>((96.0f + 77.0f) / unitsPerRow);  // rows above y = -77
-    for (int column : {0, 512, 1023})
+    ASSERT_EQ(picture.width, static_cast<int>(WINDOWS->monitorWidth));
+    ASSERT_EQ(picture.height, static_cast<int>(WINDOWS->monitorHeight));
+    const gfx::Matrix& p = GRAPHICS->projection;
+    auto rowOf = [&](float y) {
+        return static_cast<int>((1.0f - (y * p.m[1][1] + p.m[3][1])) * 0.5f * static_cast<float>(picture.height));
+    };
+    const int upperEdge = rowOf(50.0f);
+    const int lowerEdge = rowOf(-55.0f);
+    ASSERT_GT(upperEdge, 2);
+    ASSERT_LT(lowerEdge, picture.height - 2);
+    for (int column : {0, picture.width / 2, picture.width - 1})
     {
         EXPECT_EQ(PixelAt(picture, column, 0), Black);
         EXPECT_EQ(PixelAt(picture, column, upperEdge - 1), Black);
         EXPECT_EQ(PixelAt(picture, column, upperEdge + 1), White);
         EXPECT_EQ(PixelAt(picture, column, lowerEdge - 1), White);
         EXPECT_EQ(PixelAt(picture, column, lowerEdge + 1), Black);
-        EXPECT_EQ(PixelAt(picture, column, 767), Black);
+        EXPECT_EQ(PixelAt(picture, column, picture.height - 1), Black);
     }
 }
 
