@@ -9,6 +9,7 @@
 #include "core/object_factory.h"
 #include "core/resource_manager.h"
 #include "core/transform.h"
+#include "gameplay/level_manager.h"
 #include "platform/gfx_bare_quads.h"
 #include "render/graphics.h"
 #include "render/sprite.h"
@@ -60,6 +61,8 @@ public:
         fs::current_path(game);
         BuildEngine();
         CORE->Initialize();
+        for (LayerState& layer : LEVEL_MANAGER->layers)
+            layer.alpha = 1.0f;
 
         std::mt19937 random(7);
         std::uniform_real_distribution<float> x(-608.0f, 608.0f), y(-328.0f, 328.0f), shade(0.3f, 1.0f);

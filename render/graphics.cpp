@@ -10,6 +10,7 @@
 #include "core/resource_manager.h"
 #include "core/transform.h"
 #include "core/windows_system.h"
+#include "gameplay/level_manager.h"
 #include "menus/console.h"
 #include "render/debug_draw.h"
 #include "render/sprite.h"
@@ -76,7 +77,6 @@ uint32_t ColorByte(float component)
 GraphicsReadings& GetGraphicsReadings()
 {
     static GraphicsReadings readings{
-        [](int) { return 1.0f; },
         [] { return false; },
         [] { return false; },
         [] { return false; },
@@ -312,7 +312,7 @@ void Graphics::Update(float dt)
         if (!device->BeginScene())
             continue;
         UpdateProjection();
-        const float layerAlpha = GetGraphicsReadings().layerAlpha(space);
+        const float layerAlpha = LEVEL_MANAGER ? LEVEL_MANAGER->layers[space].alpha : 1.0f;
         for (Sprite* sprite = spriteLists[space].first; sprite; sprite = sprite->next)
             DrawSprite(sprite, basicEffect.get(), layerAlpha, dt);
         if (space == 0)

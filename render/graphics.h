@@ -31,13 +31,12 @@ struct SpriteList
     Sprite* last = nullptr;
 };
 
-// What the frame reads of systems built before it: the alpha of each Space's layer state,
+// What the frame reads of systems built before it whose fields are not in place yet:
 // whether the pause menu is open, and the console's overlay fields. Each reading starts
-// with the value those systems start with (alpha 1, menu closed, console closed on the
-// right with an empty input line); the systems that own the state, or tests, put in theirs.
+// with the value those systems start with (menu closed, console closed on the right with
+// an empty input line); the systems that own the state, or tests, put in theirs.
 struct GraphicsReadings
 {
-    std::function<float(int space)> layerAlpha;
     std::function<bool()> pauseMenuOpen;
     std::function<bool()> consoleOpen;
     std::function<bool()> consoleOnLeft;

@@ -107,8 +107,8 @@ TEST_F(HeadlessFrame, FailedBeginSceneSkipsOnlyThatSpaceAndItsAnimation)
 TEST_F(HeadlessFrame, SpriteDrawSetsTheTwelveParametersInOrder)
 {
     Start();
-    float alphas[5] = {1, 1, 0.5f, 0, 1};
-    GetGraphicsReadings().layerAlpha = [&alphas](int space) { return alphas[space]; };
+    LEVEL_MANAGER->layers[2].alpha = 0.5f;
+    LEVEL_MANAGER->layers[3].alpha = 0.0f;
     GameObject* tile = engine.Spawn("Tile", 2, 30, -40);
     tile->GetTransform()->scale = 2;
     tile->GetTransform()->rotation = 0;

@@ -13,6 +13,7 @@
 #include "core/resource_manager.h"
 #include "core/transform.h"
 #include "core/windows_system.h"
+#include "gameplay/level_manager.h"
 #include "platform/gfx.h"
 #include "platform/gfx_headless.h"
 #include "platform/os.h"
@@ -131,13 +132,15 @@ public:
             os::headless::Reset();
             gfx::headless::Reset();
         }
-        GetGraphicsReadings() = GraphicsReadings{
-            [](int) { return 1.0f; }, [] { return false; }, [] { return false; }, [] { return false; },
-            [] { return std::string(); }};
+        GetGraphicsReadings() = GraphicsReadings{[] { return false; }, [] { return false; }, [] { return false; },
+                                                 [] { return std::string(); }};
         BuildEngine();
         probe = new MessageProbe();
         CORE->systems.insert(CORE->systems.end() - 1, probe);
         CORE->Initialize();
+        // No level is loaded: every layer is shown whole.
+        for (LayerState& layer : LEVEL_MANAGER->layers)
+            layer.alpha = 1.0f;
         started = true;
     }
 

@@ -157,8 +157,8 @@ TEST_F(RenderScenes, RotationTurnsTheSpriteCounterClockwiseAboutItsCentre)
 TEST_F(RenderScenes, ColourAlphaLayerAlphaAndTextureAlphaBlendOverWhatIsBeneath)
 {
     engine.Start();
-    float layerAlphas[5] = {1, 1, 0.5f, 0, 1};
-    GetGraphicsReadings().layerAlpha = [&layerAlphas](int space) { return layerAlphas[space]; };
+    LEVEL_MANAGER->layers[2].alpha = 0.5f;
+    LEVEL_MANAGER->layers[3].alpha = 0.0f;
     // Each column: a red tile on Space 1 and something over it.
     Tile(1, -90, 0, {1, 0, 0, 1});
     Tile(1, -90, 0, {0, 1, 0, 0.5f}, 1);       // colour alpha
