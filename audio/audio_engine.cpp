@@ -27,6 +27,19 @@ constexpr const char* SoundLanguage = "English(US)";
 
 sound::BlockingFileIo fileIo;
 
+bool Append(std::vector<Message*>& buffer, Message* message)
+{
+    try
+    {
+        buffer.push_back(message);
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
 }  // namespace
 
 void* AudioAllocHook(size_t size)
@@ -170,16 +183,8 @@ void MusicSyncCallback(uint32_t notification, const sound::CallbackInfo* info)
     if (message == nullptr)
         return;
     std::lock_guard<std::mutex> lock(audioQueueMutex);
-    try
-    {
-        if (AUDIO == nullptr)
-            throw std::bad_alloc();
-        AUDIO->incoming->push_back(message);
-    }
-    catch (const std::bad_alloc&)
-    {
+    if (AUDIO == nullptr || !Append(*AUDIO->incoming, message))
         delete message;  // nowhere to queue it: the notification is dropped
-    }
 }
 
 uint32_t PostSoundEvent(uint32_t eventId)
