@@ -605,7 +605,10 @@ void Graphics::DrawConsoleText()
     const uint32_t color = ColorByte(debugFontColor[3]) << 24 | ColorByte(debugFontColor[0]) << 16 |
                            ColorByte(debugFontColor[1]) << 8 | ColorByte(debugFontColor[2]);
     font->DrawText(readings.consoleInput(), x, 300, color);
-    font->DrawText(std::to_string(static_cast<int>(CONSOLE->fps)) + " FPS", x, 450, color);
+    // The rate is whole frames a second, truncated; a rate beyond any count shows as 0.
+    const float fps = CONSOLE->fps;
+    const int wholeFps = std::isfinite(fps) && std::fabs(fps) < 1e9f ? static_cast<int>(fps) : 0;
+    font->DrawText(std::to_string(wholeFps) + " FPS", x, 450, color);
     for (int i = 0; i < Console::lineCount; ++i)
         if (CONSOLE->lines[i].number > 0)
             font->DrawText(CONSOLE->lines[i].text, x, 250 - 20 * i, color);

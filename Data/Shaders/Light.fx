@@ -1,6 +1,6 @@
 // Light.fx: a round light over a texture, brightest at LightPosition and gone at
 // LightRadius (world units). Compiled with the others and kept through device resets;
-// nothing draws with it yet.
+// no pass of the renderer draws with it.
 //
 // Effect file format: see the top of Basic.fx and Data/README.md.
 
