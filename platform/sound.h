@@ -64,7 +64,7 @@ struct MemoryHooks
 {
     void* (*allocate)(size_t size) = nullptr;
     void (*free)(void* block) = nullptr;
-    void* (*virtualAllocate)(void* address, size_t size, uint32_t allocationType, uint32_t protection) = nullptr;
+    void* (*virtualAllocate)(void* address, size_t size, uint32_t allocationType, uint32_t protection) = nullptr;  // null on failure
     void (*virtualFree)(void* address, size_t size, uint32_t freeType) = nullptr;
 };
 
@@ -80,9 +80,9 @@ void TermMemory();
 
 // ---- Streaming and file access -----------------------------------------------------------
 
+// Nothing to choose yet: files are read whole, one at a time, on the caller's thread.
 struct StreamSettings
 {
-    uint32_t maxOpenFiles = 8;
 };
 StreamSettings GetDefaultStreamSettings();
 
@@ -93,7 +93,6 @@ void DestroyStreamManager();
 
 struct DeviceSettings
 {
-    uint32_t readChunkBytes = 64 * 1024;
 };
 DeviceSettings GetDefaultDeviceSettings();
 
@@ -107,14 +106,12 @@ public:
     Result Init(const DeviceSettings& settings, bool asynchronousOpen);
     void Term();
     Result SetBasePath(const char* path);
-    bool IsInitialized() const { return initialized; }
 
     // Reads a whole file into memory; empty result and false when it is found nowhere.
     bool ReadWholeFile(const std::string& fileName, std::vector<char>& contents) const;
 
 private:
     bool initialized = false;
-    DeviceSettings device;
     std::string basePath;
 };
 

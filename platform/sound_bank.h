@@ -204,7 +204,6 @@ public:
     // Each kind has its own names: a state and a switch value may share one.
     const Entry* Find(Entry::Kind kind, std::string_view name) const;
     bool Add(std::string_view name, const Entry& entry);
-    int NextChannel() const { return nextChannel; }
     int TakeChannel() { return nextChannel < kChannelCount ? nextChannel++ : -1; }
     void Clear();
 

@@ -1,8 +1,6 @@
 #include "platform/sound.h"
 #include "platform/sound_memory.h"
 
-#include <atomic>
-
 namespace sound
 {
 namespace
@@ -12,7 +10,6 @@ struct MemoryManager
 {
     bool initialized = false;
     MemorySettings settings;
-    std::atomic<long> outstanding{0};
 };
 
 MemoryManager& Manager()
@@ -55,10 +52,7 @@ void* Allocate(size_t size)
     MemoryManager& manager = Manager();
     if (!manager.initialized)
         return nullptr;
-    void* block = manager.settings.hooks.allocate(size == 0 ? 1 : size);
-    if (block != nullptr)
-        ++manager.outstanding;
-    return block;
+    return manager.settings.hooks.allocate(size == 0 ? 1 : size);
 }
 
 void Free(void* block)
@@ -67,7 +61,6 @@ void Free(void* block)
     if (block == nullptr || manager.settings.hooks.free == nullptr)
         return;
     manager.settings.hooks.free(block);
-    --manager.outstanding;
 }
 
 void* AllocatePages(size_t size)
@@ -75,10 +68,7 @@ void* AllocatePages(size_t size)
     MemoryManager& manager = Manager();
     if (!manager.initialized)
         return nullptr;
-    void* block = manager.settings.hooks.virtualAllocate(nullptr, size, kReserveAndCommit, kReadWrite);
-    if (block != nullptr)
-        ++manager.outstanding;
-    return block;
+    return manager.settings.hooks.virtualAllocate(nullptr, size, kReserveAndCommit, kReadWrite);
 }
 
 void FreePages(void* block, size_t size)
@@ -87,12 +77,6 @@ void FreePages(void* block, size_t size)
     if (block == nullptr || manager.settings.hooks.virtualFree == nullptr)
         return;
     manager.settings.hooks.virtualFree(block, size, kRelease);
-    --manager.outstanding;
-}
-
-long OutstandingBlocks()
-{
-    return Manager().outstanding.load();
 }
 
 }  // namespace memory

@@ -18,9 +18,6 @@ void Free(void* block);
 void* AllocatePages(size_t size);
 void FreePages(void* block, size_t size);
 
-// Blocks handed out and not yet returned, both pairs together.
-long OutstandingBlocks();
-
 template <class T>
 struct PoolAllocator
 {

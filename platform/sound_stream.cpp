@@ -12,7 +12,6 @@ namespace
 struct StreamManager
 {
     bool exists = false;
-    StreamSettings settings;
     std::string language;
     const BlockingFileIo* resolver = nullptr;  // where files are found
 };
@@ -45,7 +44,7 @@ bool CreateStreamManager(const StreamSettings& settings)
     if (!IsMemoryInitialized() || streams.exists)
         return false;
     streams.exists = true;
-    streams.settings = settings;
+    (void)settings;
     return true;
 }
 
@@ -81,10 +80,10 @@ Result BlockingFileIo::Init(const DeviceSettings& settings, bool asynchronousOpe
         return Result::NotInitialized;
     if (initialized || streams.resolver != nullptr)
         return Result::AlreadyInitialized;
+    (void)settings;
     // Every open and read here blocks the caller; there is no asynchronous path to offer.
-    if (asynchronousOpen || settings.readChunkBytes == 0)
+    if (asynchronousOpen)
         return Result::InvalidParameter;
-    device = settings;
     initialized = true;
     streams.resolver = this;
     return Result::Success;

@@ -73,12 +73,6 @@ void Synth::NoteOff(int channel, int key)
         fluid_synth_noteoff(synth, channel, key);
 }
 
-void Synth::AllNotesOff()
-{
-    if (synth != nullptr)
-        fluid_synth_all_notes_off(synth, -1);
-}
-
 void Synth::Render(float* left, float* right, int frames)
 {
     if (synth == nullptr)

@@ -17,12 +17,10 @@ public:
     // cannot start; a SoundFont that does not load leaves a synthesizer that plays silence.
     bool Create(const std::string& soundFont, float gain, int channels);
     void Destroy();
-    bool HasSounds() const { return soundFontId >= 0; }
 
     void SetInstrument(int channel, int program, bool percussion);
     void NoteOn(int channel, int key, int velocity);
     void NoteOff(int channel, int key);
-    void AllNotesOff();
     void Render(float* left, float* right, int frames);
 
 private:
