@@ -36,9 +36,11 @@ public:
     static constexpr int lineCount = 12;
 
     float fps = 0.0f;
+    bool open = false;
+    bool onLeft = true;
+    std::string input;  // the prompt followed by the typed characters
     ConsoleLine lines[lineCount];
     uint32_t nextNumber = 1;
 };
-
 
 }  // namespace Framework

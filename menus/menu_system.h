@@ -21,6 +21,7 @@ public:
     std::string GetName() override { return "Menu System"; }
     void Initialize() override { MENUS = this; }
 
+    bool pauseMenuOpen = false;
     bool screensaverActive = false;
 };
 

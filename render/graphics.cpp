@@ -12,6 +12,7 @@
 #include "core/windows_system.h"
 #include "gameplay/level_manager.h"
 #include "menus/console.h"
+#include "menus/menu_system.h"
 #include "render/debug_draw.h"
 #include "render/sprite.h"
 
@@ -73,17 +74,6 @@ uint32_t ColorByte(float component)
 }
 
 }  // namespace
-
-GraphicsReadings& GetGraphicsReadings()
-{
-    static GraphicsReadings readings{
-        [] { return false; },
-        [] { return false; },
-        [] { return false; },
-        [] { return std::string(); },
-    };
-    return readings;
-}
 
 void SpriteList::Insert(Sprite* sprite)
 {
@@ -372,7 +362,7 @@ void Graphics::ResetDeviceObjects()
 void Graphics::OnDeviceReset()
 {
     ResetDeviceObjects();
-    if (!GetGraphicsReadings().pauseMenuOpen())
+    if (!MENUS || !MENUS->pauseMenuOpen)
     {
         auto* unpause = new MessageSetGamePaused(false);
         unpause->Post();
@@ -598,13 +588,12 @@ void Graphics::DrawDebugLines()
 
 void Graphics::DrawConsoleText()
 {
-    const GraphicsReadings& readings = GetGraphicsReadings();
-    if (!font || !CONSOLE || !readings.consoleOpen())
+    if (!font || !CONSOLE || !CONSOLE->open)
         return;
-    const int x = readings.consoleOnLeft() ? 10 : 720;
+    const int x = CONSOLE->onLeft ? 10 : 720;
     const uint32_t color = ColorByte(debugFontColor[3]) << 24 | ColorByte(debugFontColor[0]) << 16 |
                            ColorByte(debugFontColor[1]) << 8 | ColorByte(debugFontColor[2]);
-    font->DrawText(readings.consoleInput(), x, 300, color);
+    font->DrawText(CONSOLE->input, x, 300, color);
     // The rate is whole frames a second, truncated; a rate beyond any count shows as 0.
     const float fps = CONSOLE->fps;
     const int wholeFps = std::isfinite(fps) && std::fabs(fps) < 1e9f ? static_cast<int>(fps) : 0;

@@ -6,7 +6,6 @@
 #include "platform/os.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,19 +30,6 @@ struct SpriteList
     Sprite* last = nullptr;
 };
 
-// What the frame reads of systems built before it whose fields are not in place yet:
-// whether the pause menu is open, and the console's overlay fields. Each reading starts
-// with the value those systems start with (menu closed, console closed on the right with
-// an empty input line); the systems that own the state, or tests, put in theirs.
-struct GraphicsReadings
-{
-    std::function<bool()> pauseMenuOpen;
-    std::function<bool()> consoleOpen;
-    std::function<bool()> consoleOnLeft;
-    std::function<std::string()> consoleInput;
-};
-
-GraphicsReadings& GetGraphicsReadings();
 
 // The renderer, last of the systems: the device and everything on it, one frame of five
 // scenes (Space 0 to 4) per engine frame, the pause and mute on focus or device loss, the

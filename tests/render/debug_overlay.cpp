@@ -162,9 +162,9 @@ class ConsoleOverlay : public DebugPass
 protected:
     void Open(bool onLeft, std::string input)
     {
-        GetGraphicsReadings().consoleOpen = [] { return true; };
-        GetGraphicsReadings().consoleOnLeft = [onLeft] { return onLeft; };
-        GetGraphicsReadings().consoleInput = [input] { return input; };
+        CONSOLE->open = true;
+        CONSOLE->onLeft = onLeft;
+        CONSOLE->input = input;
     }
 };
 

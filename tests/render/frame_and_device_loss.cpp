@@ -6,6 +6,7 @@
 
 #include "core/message_board.h"
 #include "render/debug_draw.h"
+#include "menus/menu_system.h"
 
 #include <algorithm>
 
@@ -220,7 +221,7 @@ TEST_F(HeadlessFrame, FocusLossWhileWindowedPausesUntilTheFocusReturns)
 TEST_F(HeadlessFrame, FocusReturnWithThePauseMenuOpenOnlyUnmutes)
 {
     Start();
-    GetGraphicsReadings().pauseMenuOpen = [] { return true; };
+    MENUS->pauseMenuOpen = true;
     os::headless::SetActiveWindow(nullptr);
     engine.Frame();
     Seen().clear();

@@ -132,8 +132,6 @@ public:
             os::headless::Reset();
             gfx::headless::Reset();
         }
-        GetGraphicsReadings() = GraphicsReadings{[] { return false; }, [] { return false; }, [] { return false; },
-                                                 [] { return std::string(); }};
         BuildEngine();
         probe = new MessageProbe();
         CORE->systems.insert(CORE->systems.end() - 1, probe);

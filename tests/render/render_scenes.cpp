@@ -279,9 +279,9 @@ TEST_F(Overlay, ConsoleTextAndDebugLinesMatchTheirGolden)
 {
     engine.Start();
     engine.probe->pinnedFps = 59.9f;
-    GetGraphicsReadings().consoleOpen = [] { return true; };
-    GetGraphicsReadings().consoleOnLeft = [] { return true; };
-    GetGraphicsReadings().consoleInput = [] { return std::string(">> spawn Ball"); };
+    CONSOLE->open = true;
+    CONSOLE->onLeft = true;
+    CONSOLE->input = ">> spawn Ball";
     for (const char* line : {"one", "two", "three", "four", "five", "six", "seven", "eight"})
         CONSOLE->AddLine(line);
     DebugSetColor(1, 0, 1, 1);
