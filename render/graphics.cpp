@@ -603,9 +603,8 @@ void Graphics::DrawConsoleText()
             font->DrawText(CONSOLE->lines[i].text, x, 250 - 20 * i, color);
 }
 
-// The particle system's own unit gives the real pass; until it is linked in, Space 0
-// simply has no particles.
-[[gnu::weak]] void Graphics::DrawParticles()
+// Particles are not built yet: Space 0 has none to draw.
+void Graphics::DrawParticles()
 {
 }
 
