@@ -175,16 +175,19 @@ void Input::OnMouseDown(int button, bool doubleClick, float x, float y)
         if (!doubleClick)
         {
             auto* message = new MessageMouseTriggered(button, world.x, world.y, picked);
-            if (playInputEnabled)
+            // Settled before delivery: the receiver may drop or reset the ball, which flips
+            // the flag, and the board must keep exactly the clicks it was given.
+            const bool posted = playInputEnabled;
+            if (posted)
             {
                 message->Post();
-                if (MENUS && (MENUS && MENUS->screensaverActive))
+                if (MENUS && MENUS->screensaverActive)
                     MENUS->SendMessage(message);
             }
             GameObject* target = LiveObject(message->objectId);
-            if (target && (playInputEnabled || target->name == "StopButton" || target->name == "HowToPlay"))
+            if (target && (posted || target->name == "StopButton" || target->name == "HowToPlay"))
                 target->SendMessage(message);
-            if (!playInputEnabled)
+            if (!posted)
                 delete message;
         }
         else if (playInputEnabled)

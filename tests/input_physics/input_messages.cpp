@@ -101,6 +101,23 @@ public:
     }
 };
 
+constexpr int ClickBroadcasterTypeId = 91;
+int clickBroadcastId = MessageIdNone;
+
+// Broadcasts `clickBroadcastId` when clicked, as the ball drops and the reset button resets.
+class ClickBroadcaster : public GameComponent
+{
+public:
+    void SendMessage(Message* message) override
+    {
+        if (message->id != MessageIdMouseTriggered)
+            return;
+        SimpleMessage<MessageIdBallDrop> drop;
+        SimpleMessage<MessageIdBallReset> reset;
+        CORE->BroadcastMessage(clickBroadcastId == MessageIdBallDrop ? static_cast<Message*>(&drop) : &reset);
+    }
+};
+
 const int MouseIds[] = {MessageIdMouseTriggered, MessageIdMouseHeld,      MessageIdMouseDoubleClick,
                         MessageIdMouseReleased,  MessageIdMouseDragStart, MessageIdMouseDragEnd,
                         MessageIdMouseOverStart, MessageIdMouseOverEnd};
@@ -129,6 +146,8 @@ public:
         ASSERT_NE(WINDOWS->hwnd, nullptr);
         window = WINDOWS->hwnd;
         FACTORY->RegisterCreator("InputProbe", new ComponentCreatorType<Probe>(ProbeTypeId));
+        FACTORY->RegisterCreator("InputClickBroadcaster",
+                                 new ComponentCreatorType<ClickBroadcaster>(ClickBroadcasterTypeId));
     }
 
     // One whole engine frame; afterwards the board holds exactly what this frame posted.
@@ -511,6 +530,44 @@ TEST_F(InputInEngine, WhileABallFallsOnlyStopButtonAndHowToPlayAreClicked)
     ASSERT_EQ(Of(posted, MessageIdMouseTriggered).size(), 1u);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].objectId, static_cast<int>(block->id));
+}
+
+// The click's owner is settled when it is made: a receiver that drops the ball must not
+// make Input delete the posted click, and one that resets it must not leave the unposted
+// click to nobody.
+TEST_F(InputInEngine, AClickThatSwitchesPlayInputStaysWithItsOwner)
+{
+    struct Case
+    {
+        const char* name;
+        bool playInputBefore;
+        int broadcast;
+        bool posted;
+    };
+    const Case cases[] = {{"Ball", true, MessageIdBallDrop, true}, {"StopButton", false, MessageIdBallReset, false}};
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* object = Place(c.name, 0, 0, Box("Click", 20, 20) + "InputClickBroadcaster\n{\n}\n");
+        Frames(3);  // earlier clicks have left the board
+        INPUT->playInputEnabled = c.playInputBefore;
+        clickBroadcastId = c.broadcast;
+        Press(0, 0, 0);
+        Release(0, 0, 0);
+        CORE->RunFrame();
+        EXPECT_NE(INPUT->playInputEnabled, c.playInputBefore);
+        const MessageList& clicks = MESSAGING->List(MessageIdMouseTriggered);
+        ASSERT_EQ(clicks.count, c.posted ? 1u : 0u);
+        if (c.posted)
+        {
+            const auto* click = static_cast<const MessageMouseTriggered*>(clicks.head);
+            EXPECT_EQ(click->id, MessageIdMouseTriggered);
+            EXPECT_EQ(click->objectId, static_cast<int>(object->id));
+        }
+        Frames(3);  // the board lets it go
+        object->Destroy();
+    }
 }
 
 TEST_F(InputInEngine, LeftDoubleClickReplacesTheSecondClickAndReachesTheObject)
