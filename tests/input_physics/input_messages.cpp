@@ -50,6 +50,15 @@ std::string LabelOf(const MouseInteraction* interaction)
     return interaction ? interaction->label : "";
 }
 
+// The object and area named by a message of one payload class.
+template <class Payload>
+void TakeObjectAndArea(Seen& seen, const Message* message)
+{
+    const auto* payload = static_cast<const Payload*>(message);
+    seen.objectId = payload->objectId;
+    seen.label = LabelOf(payload->interaction);
+}
+
 // What a message says about its button, object and area, by its payload class.
 Seen Describe(int frame, const Message* message)
 {
@@ -59,27 +68,22 @@ Seen Describe(int frame, const Message* message)
     case MessageIdMouseTriggered:
     case MessageIdMouseHeld:
     case MessageIdMouseDoubleClick:
-    case MessageIdMouseReleased: {
-        const auto* button = static_cast<const MouseButtonMessage*>(message);
-        seen.objectId = button->objectId;
-        seen.label = LabelOf(button->interaction);
-        seen.button = button->button;
+    case MessageIdMouseReleased:
+        TakeObjectAndArea<MouseButtonMessage>(seen, message);
+        seen.button = static_cast<const MouseButtonMessage*>(message)->button;
         break;
-    }
     case MessageIdMouseDragStart:
-    case MessageIdMouseDragEnd: {
-        const auto* drag = static_cast<const MessageMouseDragStart*>(message);
-        seen.objectId = drag->objectId;
-        seen.label = LabelOf(drag->interaction);
+        TakeObjectAndArea<MessageMouseDragStart>(seen, message);
         break;
-    }
+    case MessageIdMouseDragEnd:
+        TakeObjectAndArea<MessageMouseDragEnd>(seen, message);
+        break;
     case MessageIdMouseOverStart:
-    case MessageIdMouseOverEnd: {
-        const auto* over = static_cast<const MessageMouseOverStart*>(message);
-        seen.objectId = over->objectId;
-        seen.label = LabelOf(over->interaction);
+        TakeObjectAndArea<MessageMouseOverStart>(seen, message);
         break;
-    }
+    case MessageIdMouseOverEnd:
+        TakeObjectAndArea<MessageMouseOverEnd>(seen, message);
+        break;
     default:
         break;
     }
