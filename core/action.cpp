@@ -63,10 +63,18 @@ void RotateAction::Apply(GameObject& target, float eased)
     if (!transform)
         return;
     transform->rotation = (startAngle + (endAngle - startAngle) * eased) * Pi / 180.0f;
-    if (done)
+    if (!done || !std::isfinite(transform->rotation))
+        return;
+    while (transform->rotation * 180.0f / Pi >= 360.0f)
     {
-        while (transform->rotation * 180.0f / Pi >= 360.0f)
-            transform->rotation -= 2.0f * Pi;
+        const float wrapped = transform->rotation - 2.0f * Pi;
+        // Past the float's precision a full turn no longer changes the angle: finish in one go.
+        if (wrapped == transform->rotation)
+        {
+            transform->rotation = std::fmod(transform->rotation, 2.0f * Pi);
+            break;
+        }
+        transform->rotation = wrapped;
     }
 }
 

@@ -95,6 +95,17 @@ TEST_F(TimedActions, RotationWrapsBelowAFullTurnOnlyUpwards)
     const float upDegrees = up->GetTransform()->rotation * 180.0f / 3.1415927f;
     EXPECT_NEAR(upDegrees, 10.0f, 0.1f);
     EXPECT_NEAR(down->GetTransform()->rotation * 180.0f / 3.1415927f, -90.0f, 0.1f);
+
+    // Turns so large that taking a full turn off no longer changes the float still end, in range.
+    GameObject* huge = MakeObject(false);
+    GameObject* endless = MakeObject(false);
+    list.PushFront(new RotateAction(0.0f, 0.1f, huge->id, 0.0f, 1.0e30f));
+    list.PushFront(new RotateAction(0.0f, 0.1f, endless->id, 0.0f, INFINITY));
+    Run(8);
+    ASSERT_EQ(list.count, 0);
+    const float hugeDegrees = huge->GetTransform()->rotation * 180.0f / 3.1415927f;
+    EXPECT_GE(hugeDegrees, 0.0f);
+    EXPECT_LT(hugeDegrees, 360.0f);
 }
 
 TEST_F(TimedActions, VanishedTargetOrMissingSpriteEndsQuietly)
