@@ -332,27 +332,26 @@ DataValue* FindDataValue(DataBlock* block, const std::string& key)
 
 namespace
 {
-DataValue* FindTyped(DataBlock* block, const std::string& key, DataValueType type)
+// Copies one member of the first record of a key, if that record has the expected type.
+template <typename T>
+bool ReadTyped(DataBlock* block, const std::string& key, DataValueType type, T DataValue::*member, T& out)
 {
     DataValue* value = FindDataValue(block, key);
-    return value && value->type == type ? value : nullptr;
+    if (!value || value->type != type)
+        return false;
+    out = value->*member;
+    return true;
 }
 }  // namespace
 
 bool ReadInt(DataBlock* block, const std::string& key, int& out)
 {
-    DataValue* value = FindTyped(block, key, DataValueType::Int);
-    if (value)
-        out = value->intValue;
-    return value != nullptr;
+    return ReadTyped(block, key, DataValueType::Int, &DataValue::intValue, out);
 }
 
 bool ReadFloat(DataBlock* block, const std::string& key, float& out)
 {
-    DataValue* value = FindTyped(block, key, DataValueType::Float);
-    if (value)
-        out = value->floatValue;
-    return value != nullptr;
+    return ReadTyped(block, key, DataValueType::Float, &DataValue::floatValue, out);
 }
 
 bool ReadIntOrFloat(DataBlock* block, const std::string& key, float& out)
@@ -371,42 +370,27 @@ bool ReadIntOrFloat(DataBlock* block, const std::string& key, float& out)
 
 bool ReadBool(DataBlock* block, const std::string& key, bool& out)
 {
-    DataValue* value = FindTyped(block, key, DataValueType::Bool);
-    if (value)
-        out = value->boolValue;
-    return value != nullptr;
+    return ReadTyped(block, key, DataValueType::Bool, &DataValue::boolValue, out);
 }
 
 bool ReadString(DataBlock* block, const std::string& key, std::string& out)
 {
-    DataValue* value = FindTyped(block, key, DataValueType::String);
-    if (value)
-        out = value->text;
-    return value != nullptr;
+    return ReadTyped(block, key, DataValueType::String, &DataValue::text, out);
 }
 
 bool ReadVec2(DataBlock* block, const std::string& key, Vec2& out)
 {
-    DataValue* value = FindTyped(block, key, DataValueType::Vec2);
-    if (value)
-        out = value->vec2Value;
-    return value != nullptr;
+    return ReadTyped(block, key, DataValueType::Vec2, &DataValue::vec2Value, out);
 }
 
 bool ReadVec3(DataBlock* block, const std::string& key, Vec3& out)
 {
-    DataValue* value = FindTyped(block, key, DataValueType::Vec3);
-    if (value)
-        out = value->vec3Value;
-    return value != nullptr;
+    return ReadTyped(block, key, DataValueType::Vec3, &DataValue::vec3Value, out);
 }
 
 bool ReadVec4(DataBlock* block, const std::string& key, Vec4& out)
 {
-    DataValue* value = FindTyped(block, key, DataValueType::Vec4);
-    if (value)
-        out = value->vec4Value;
-    return value != nullptr;
+    return ReadTyped(block, key, DataValueType::Vec4, &DataValue::vec4Value, out);
 }
 
 }  // namespace Framework
