@@ -12,15 +12,6 @@ using namespace Framework::Testing;
 namespace
 {
 
-std::vector<std::string> Arguments(const std::string& object, const std::string& operation)
-{
-    std::vector<std::string> found;
-    for (const gfx::headless::Call& call : gfx::headless::Calls())
-        if (call.object == object && call.operation == operation)
-            found.push_back(call.arguments);
-    return found;
-}
-
 class DebugLineStoreTest : public testing::Test
 {
 protected:
@@ -115,17 +106,17 @@ TEST_F(DebugPass, EachBatchIsDrawnInItsColourAndTheStoreEmptiesAfterThePass)
     DebugLineTo(0, 10);  // the open batch: closed by the pass itself
     engine.Frame();
 
-    EXPECT_EQ(Arguments("Debug.fx", "SetVector"),
+    EXPECT_EQ(ArgumentsOf("Debug.fx", "SetVector"),
               (std::vector<std::string>{"color 1 0 0 1", "color 0 1 0 0.5"}));
-    ASSERT_EQ(Arguments("Debug.fx", "SetMatrix").size(), 2u);
-    EXPECT_EQ(Arguments("Debug.fx", "SetMatrix")[0].rfind("WorldViewProj ", 0), 0u);
+    ASSERT_EQ(ArgumentsOf("Debug.fx", "SetMatrix").size(), 2u);
+    EXPECT_EQ(ArgumentsOf("Debug.fx", "SetMatrix")[0].rfind("WorldViewProj ", 0), 0u);
     const std::vector<gfx::headless::Call> draws = gfx::headless::CallsOf("DrawPrimitiveUP");
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].arguments, "2 1 12");
     EXPECT_EQ(draws[0].vertices, (std::vector<float>{0, 0, 0, 10, 0, 0}));
     EXPECT_EQ(draws[1].arguments, "2 2 12");
     EXPECT_EQ(draws[1].vertices, (std::vector<float>{10, 0, 0, 10, 10, 0, 10, 10, 0, 0, 10, 0}));
-    EXPECT_EQ(Arguments("device", "SetVertexFormat").back(), "2");
+    EXPECT_EQ(ArgumentsOf("device", "SetVertexFormat").back(), "2");
 
     EXPECT_TRUE(DebugLines().lines.empty());
     EXPECT_TRUE(DebugLines().batches.empty());
@@ -136,7 +127,7 @@ TEST_F(DebugPass, EachBatchIsDrawnInItsColourAndTheStoreEmptiesAfterThePass)
     gfx::headless::ClearCalls();
     engine.Frame();
     EXPECT_TRUE(gfx::headless::CallsOf("DrawPrimitiveUP").empty());
-    EXPECT_TRUE(Arguments("Debug.fx", "Begin").empty());
+    EXPECT_TRUE(ArgumentsOf("Debug.fx", "Begin").empty());
 }
 
 // Lines queued while the Space 4 scene cannot begin wait for the next pass that runs.
@@ -174,7 +165,7 @@ TEST_F(ConsoleOverlay, ClosedConsoleDrawsNoTextButTheLinesStillShow)
     DebugSetColor(1, 1, 1, 1);
     DebugLineTo(1, 1);
     engine.Frame();
-    EXPECT_TRUE(Arguments("font", "DrawText").empty());
+    EXPECT_TRUE(ArgumentsOf("font", "DrawText").empty());
     EXPECT_EQ(gfx::headless::CallsOf("DrawPrimitiveUP").size(), 1u);
 }
 
@@ -189,7 +180,7 @@ TEST_F(ConsoleOverlay, InputRateAndNumberedLinesStandAtTheirPlaces)
     DebugSetColor(1, 1, 1, 1);
     DebugLineTo(1, 1);
     engine.Frame();
-    EXPECT_EQ(Arguments("font", "DrawText"),
+    EXPECT_EQ(ArgumentsOf("font", "DrawText"),
               (std::vector<std::string>{"720 300 FF80FF00 >> tele", "720 450 FF80FF00 59 FPS",
                                         "720 250 FF80FF00 2: second", "720 230 FF80FF00 1: first"}));
     // The text comes first in the debug pass, the lines after it.
@@ -212,7 +203,7 @@ TEST_F(ConsoleOverlay, LeftSideAndAllTwelveLines)
     for (int i = 0; i < 14; ++i)
         CONSOLE->AddLine("line");
     engine.Frame();
-    const std::vector<std::string> texts = Arguments("font", "DrawText");
+    const std::vector<std::string> texts = ArgumentsOf("font", "DrawText");
     ASSERT_EQ(texts.size(), 14u);
     EXPECT_EQ(texts[0], "10 300 FFFFFFFF >> ");
     EXPECT_EQ(texts[2], "10 250 FFFFFFFF 14: line");
@@ -225,8 +216,8 @@ TEST_F(ConsoleOverlay, MissingColourDrawsTransparentBlack)
     Start();
     Open(true, ">> ");
     engine.Frame();
-    ASSERT_FALSE(Arguments("font", "DrawText").empty());
-    EXPECT_EQ(Arguments("font", "DrawText")[0], "10 300 00000000 >> ");
+    ASSERT_FALSE(ArgumentsOf("font", "DrawText").empty());
+    EXPECT_EQ(ArgumentsOf("font", "DrawText")[0], "10 300 00000000 >> ");
 }
 
 }  // namespace

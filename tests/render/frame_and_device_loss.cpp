@@ -30,15 +30,6 @@ std::vector<std::string> SceneCalls()
     return calls;
 }
 
-std::vector<std::string> CallsOf(const std::string& object, const std::string& operation)
-{
-    std::vector<std::string> found;
-    for (const gfx::headless::Call& call : gfx::headless::Calls())
-        if (call.object == object && call.operation == operation)
-            found.push_back(call.arguments);
-    return found;
-}
-
 class HeadlessFrame : public testing::Test
 {
 protected:
@@ -161,20 +152,21 @@ TEST_F(HeadlessFrame, SpriteDrawSetsTheTwelveParametersInOrder)
     EXPECT_EQ(parameters[4], "SetTexture texture0 null");
     // A layer at alpha 0 is still drawn, at colour alpha 0.
     EXPECT_EQ(parameters[24 + 5], "SetVector color 1 0.5 0.25 0");
-    EXPECT_EQ(CallsOf("Basic.fx", "SetTechnique").front(), "Technique0");
-    EXPECT_EQ(CallsOf("device", "SetStreamSource").front(), "80 0 20");
-    EXPECT_EQ(CallsOf("device", "SetVertexFormat").front(), "258");
+    EXPECT_EQ(ArgumentsOf("Basic.fx", "SetTechnique").front(), "Technique0");
+    EXPECT_EQ(ArgumentsOf("device", "SetStreamSource").front(), "80 0 20");
+    EXPECT_EQ(ArgumentsOf("device", "SetVertexFormat").front(), "258");
 }
 
 TEST_F(HeadlessFrame, StartUpMakesTheDeviceBuffersEffectsFontAndLetterbox)
 {
     engine.Start();
-    EXPECT_EQ(CallsOf("device", "CreateDevice"), std::vector<std::string>{"windowed"});
-    EXPECT_EQ(CallsOf("device", "CreateVertexBuffer"), (std::vector<std::string>{"80 258", "80 258", "4320000 322"}));
-    EXPECT_EQ(CallsOf("device", "CreateEffectFromFile"),
+    EXPECT_EQ(ArgumentsOf("device", "CreateDevice"), std::vector<std::string>{"windowed"});
+    EXPECT_EQ(ArgumentsOf("device", "CreateVertexBuffer"),
+              (std::vector<std::string>{"80 258", "80 258", "4320000 322"}));
+    EXPECT_EQ(ArgumentsOf("device", "CreateEffectFromFile"),
               (std::vector<std::string>{"Data/Shaders/Basic.fx", "Data/Shaders/Debug.fx", "Data/Shaders/Light.fx"}));
-    EXPECT_EQ(CallsOf("device", "CreateRenderTarget").size(), 5u);
-    EXPECT_EQ(CallsOf("device", "CreateFont"), std::vector<std::string>{"16 8 600 Arial"});
+    EXPECT_EQ(ArgumentsOf("device", "CreateRenderTarget").size(), 5u);
+    EXPECT_EQ(ArgumentsOf("device", "CreateFont"), std::vector<std::string>{"16 8 600 Arial"});
     EXPECT_EQ(GRAPHICS->presentParameters.autoDepthStencilFormat, gfx::Format::D24S8);
     EXPECT_TRUE(GRAPHICS->presentParameters.windowed);
     EXPECT_EQ(GRAPHICS->presentParameters.backBufferWidth, 0u);
@@ -197,25 +189,25 @@ TEST_F(HeadlessFrame, FocusLossWhileWindowedPausesUntilTheFocusReturns)
     EXPECT_EQ(Seen(), (std::vector<std::string>{"pause", "mute", "pause", "mute"}));
     EXPECT_EQ(PostedPauses(), 2u);
     EXPECT_TRUE(CORE->paused);
-    EXPECT_EQ(CallsOf("font", "OnLostDevice").size(), 1u);
-    EXPECT_EQ(CallsOf("Basic.fx", "OnLostDevice").size(), 1u);
-    EXPECT_EQ(CallsOf("device", "ReleaseTexture").size(), 5u);
+    EXPECT_EQ(ArgumentsOf("font", "OnLostDevice").size(), 1u);
+    EXPECT_EQ(ArgumentsOf("Basic.fx", "OnLostDevice").size(), 1u);
+    EXPECT_EQ(ArgumentsOf("device", "ReleaseTexture").size(), 5u);
 
     Seen().clear();
     gfx::headless::ClearCalls();
     engine.Frame(3);
     EXPECT_TRUE(Seen().empty());
-    EXPECT_EQ(CallsOf("device", "TestCooperativeLevel"), (std::vector<std::string>{"ok", "ok", "ok"}));
-    EXPECT_TRUE(CallsOf("device", "BeginScene").empty());
+    EXPECT_EQ(ArgumentsOf("device", "TestCooperativeLevel"), (std::vector<std::string>{"ok", "ok", "ok"}));
+    EXPECT_TRUE(ArgumentsOf("device", "BeginScene").empty());
 
     os::headless::SetActiveWindow(window);
     gfx::headless::ClearCalls();
     engine.Frame();
     EXPECT_EQ(Seen(), (std::vector<std::string>{"unpause", "unmute"}));
     EXPECT_FALSE(CORE->paused);
-    EXPECT_EQ(CallsOf("font", "OnResetDevice").size(), 1u);
-    EXPECT_EQ(CallsOf("device", "CreateRenderTarget").size(), 5u);
-    EXPECT_EQ(CallsOf("device", "BeginScene").size(), 5u);
+    EXPECT_EQ(ArgumentsOf("font", "OnResetDevice").size(), 1u);
+    EXPECT_EQ(ArgumentsOf("device", "CreateRenderTarget").size(), 5u);
+    EXPECT_EQ(ArgumentsOf("device", "BeginScene").size(), 5u);
 }
 
 TEST_F(HeadlessFrame, FocusReturnWithThePauseMenuOpenOnlyUnmutes)
@@ -250,14 +242,14 @@ TEST_F(HeadlessFullScreen, FocusLossLosesTheDeviceAndItsResetBringsTheGameBack)
     engine.Frame();
     EXPECT_EQ(Seen(), (std::vector<std::string>{"pause", "mute", "pause", "mute"}));
     engine.Frame();
-    EXPECT_EQ(CallsOf("device", "TestCooperativeLevel").back(), "lost");
+    EXPECT_EQ(ArgumentsOf("device", "TestCooperativeLevel").back(), "lost");
 
     Seen().clear();
     os::headless::SetActiveWindow(window);
     gfx::headless::ClearCalls();
     engine.Frame();
-    EXPECT_EQ(CallsOf("device", "TestCooperativeLevel"), std::vector<std::string>{"notreset"});
-    EXPECT_EQ(CallsOf("device", "Reset"), std::vector<std::string>{"fullscreen ok"});
+    EXPECT_EQ(ArgumentsOf("device", "TestCooperativeLevel"), std::vector<std::string>{"notreset"});
+    EXPECT_EQ(ArgumentsOf("device", "Reset"), std::vector<std::string>{"fullscreen ok"});
     EXPECT_EQ(Seen(), (std::vector<std::string>{"unpause", "unmute"}));
     EXPECT_TRUE(GRAPHICS->inactive);
     EXPECT_FALSE(GRAPHICS->deviceLost);
@@ -298,7 +290,7 @@ TEST_F(HeadlessFrame, ToggleFullscreenSwitchesBothWaysAndAlwaysEndsUnpaused)
     EXPECT_EQ(os::GetWindowExStyle(window), 0x80000008u);
     EXPECT_EQ(WINDOWS->windowWidth, 1920.0f);
     EXPECT_EQ(CORE->mainCamera->windowHeight, 1080.0f);
-    EXPECT_EQ(CallsOf("device", "Reset"), std::vector<std::string>{"fullscreen ok"});
+    EXPECT_EQ(ArgumentsOf("device", "Reset"), std::vector<std::string>{"fullscreen ok"});
     EXPECT_TRUE(os::IsWindowVisible(window));
     EXPECT_EQ(os::GetWindowPlacement(window).show, os::ShowCommand::Maximized);
 
@@ -315,7 +307,7 @@ TEST_F(HeadlessFrame, ToggleFullscreenSwitchesBothWaysAndAlwaysEndsUnpaused)
     EXPECT_EQ(restored.Width(), windowed.Width());
     EXPECT_EQ(restored.Height(), windowed.Height());
     engine.Frame();
-    EXPECT_EQ(CallsOf("device", "Present").back(), "ok");
+    EXPECT_EQ(ArgumentsOf("device", "Present").back(), "ok");
 }
 
 TEST_F(HeadlessFullScreen, ToggleToWindowedAfterAFullScreenStartMovesTheWindowTo100)
@@ -354,9 +346,9 @@ TEST_F(HeadlessFullScreen, FocusReturnAfterTheSwitchDoesNotRemakeHeldTargets)
     gfx::headless::ClearCalls();
     engine.Frame();
     EXPECT_FALSE(GRAPHICS->inactive);
-    EXPECT_TRUE(CallsOf("device", "CreateRenderTarget").empty());
+    EXPECT_TRUE(ArgumentsOf("device", "CreateRenderTarget").empty());
     GRAPHICS->ToggleFullscreen();
-    EXPECT_EQ(CallsOf("device", "Reset").back(), "fullscreen ok");
+    EXPECT_EQ(ArgumentsOf("device", "Reset").back(), "fullscreen ok");
 }
 
 }  // namespace

@@ -1,19 +1,12 @@
 // The cooperative level both graphics backends share, driven through the headless ones:
 // focus comes and goes as the desktop would move it.
 
-#include "platform/gfx.h"
-#include "platform/gfx_headless.h"
-#include "platform/os.h"
 #include "platform/os_headless.h"
+#include "render_test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void IgnoreMessages(os::Window* window, const os::WindowMessage& message)
-{
-    os::DefaultWindowProcedure(window, message);
-}
 
 class CooperativeLevel : public testing::Test
 {
@@ -24,16 +17,8 @@ protected:
         gfx::UseHeadless();
         os::headless::Reset();
         gfx::headless::Reset();
-        os::WindowClass windowClass;
-        windowClass.name = "GfxTest";
-        windowClass.procedure = IgnoreMessages;
-        os::RegisterWindowClass(windowClass);
-        os::WindowDescription description;
-        description.className = "GfxTest";
-        description.width = 64;
-        description.height = 64;
-        window = os::CreateWindow(description);
-        os::ShowWindow(window, os::ShowCommand::Show);
+        window = Framework::Testing::OpenTestWindow(64, 64);
+        ASSERT_NE(window, nullptr);
         os::headless::SetActiveWindow(window);
         api = gfx::Create();
     }
@@ -41,7 +26,7 @@ protected:
     void TearDown() override
     {
         device.reset();
-        os::UnregisterWindowClass("GfxTest", os::ThisModule());
+        Framework::Testing::CloseTestWindow();
     }
 
     void Create(bool windowed)

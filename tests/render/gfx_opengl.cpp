@@ -1,7 +1,6 @@
 // The OpenGL backend of the graphics layer, drawn offscreen and read back.
 
-#include "platform/gfx.h"
-#include "platform/os.h"
+#include "render_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,29 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
+using Framework::Testing::Pixel;
+using Framework::Testing::PixelAt;
+
 namespace {
-
-struct Pixel
-{
-    int r, g, b;
-    bool operator==(const Pixel&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Pixel& pixel)
-{
-    return out << "(" << pixel.r << ", " << pixel.g << ", " << pixel.b << ")";
-}
-
-Pixel At(const gfx::Image& image, int x, int y)
-{
-    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
-    return {p[0], p[1], p[2]};
-}
-
-void IgnoreMessages(os::Window* window, const os::WindowMessage& message)
-{
-    os::DefaultWindowProcedure(window, message);
-}
 
 class OpenGlDevice : public testing::Test
 {
@@ -42,17 +22,8 @@ protected:
 
     void SetUp() override
     {
-        os::WindowClass windowClass;
-        windowClass.name = "GfxTest";
-        windowClass.procedure = IgnoreMessages;
-        os::RegisterWindowClass(windowClass);
-        os::WindowDescription description;
-        description.className = "GfxTest";
-        description.width = kSize;
-        description.height = kSize;
-        window = os::CreateWindow(description);
+        window = Framework::Testing::OpenTestWindow(kSize, kSize);
         ASSERT_NE(window, nullptr);
-        os::ShowWindow(window, os::ShowCommand::Show);
         api = gfx::Create();
         parameters.windowed = true;
         parameters.deviceWindow = window;
@@ -64,7 +35,7 @@ protected:
     void TearDown() override
     {
         device.reset();
-        os::UnregisterWindowClass("GfxTest", os::ThisModule());
+        Framework::Testing::CloseTestWindow();
     }
 
     // One quad of Technique0 covering the whole back buffer, showing frame `frame` of an
@@ -118,8 +89,8 @@ TEST_F(OpenGlDevice, ClearFillsTheWindowSizedBackBuffer)
     const gfx::Image image = device->ReadPixels();
     ASSERT_EQ(image.width, kSize);
     ASSERT_EQ(image.height, kSize);
-    EXPECT_EQ(At(image, 0, 0), (Pixel{255, 128, 0}));
-    EXPECT_EQ(At(image, kSize - 1, kSize - 1), (Pixel{255, 128, 0}));
+    EXPECT_EQ(PixelAt(image, 0, 0), (Pixel{255, 128, 0}));
+    EXPECT_EQ(PixelAt(image, kSize - 1, kSize - 1), (Pixel{255, 128, 0}));
     EXPECT_EQ(device->Present(), gfx::Result::Ok);
 }
 
@@ -201,13 +172,13 @@ TEST_F(OpenGlDevice, SpriteTechniqueShowsExactlyTheFrameRectangle)
         device->Clear(0);
         DrawFrame(*effect, atlas, {0, 0, 24, 24}, frame, 8);
         const gfx::Image image = device->ReadPixels();
-        EXPECT_EQ(At(image, 0, 0), (Pixel{255, 255, 255})) << frame;
-        EXPECT_EQ(At(image, kSize - 1, kSize - 1), (Pixel{255, 255, 255})) << frame;
-        EXPECT_EQ(At(image, kSize / 2, kSize / 2), colours[frame]) << frame;
+        EXPECT_EQ(PixelAt(image, 0, 0), (Pixel{255, 255, 255})) << frame;
+        EXPECT_EQ(PixelAt(image, kSize - 1, kSize - 1), (Pixel{255, 255, 255})) << frame;
+        EXPECT_EQ(PixelAt(image, kSize / 2, kSize / 2), colours[frame]) << frame;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
             {
-                const Pixel p = At(image, x, y);
+                const Pixel p = PixelAt(image, x, y);
                 ASSERT_FALSE(p.r > 0 && p.b > 0 && p.g == 0) << "magenta at " << x << ", " << y << " frame " << frame;
             }
     }
@@ -221,7 +192,7 @@ TEST_F(OpenGlDevice, NullTextureDrawsInTheColourAlone)
     ASSERT_NE(effect, nullptr) << errors;
     device->Clear(0);
     DrawFrame(*effect, nullptr, {0, 0, 24, 24}, 0, 0);
-    EXPECT_EQ(At(device->ReadPixels(), kSize / 2, kSize / 2), (Pixel{255, 255, 255}));
+    EXPECT_EQ(PixelAt(device->ReadPixels(), kSize / 2, kSize / 2), (Pixel{255, 255, 255}));
 }
 
 TEST_F(OpenGlDevice, FontDrawsInItsColourFromTheTopLeft)
@@ -235,7 +206,7 @@ TEST_F(OpenGlDevice, FontDrawsInItsColourFromTheTopLeft)
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
         {
-            const Pixel p = At(image, x, y);
+            const Pixel p = PixelAt(image, x, y);
             if (p == Pixel{0, 0, 0})
                 continue;
             EXPECT_EQ(p.r, 0);
@@ -269,7 +240,7 @@ TEST_F(OpenGlDevice, ResetResizesTheBackBufferAndWaitsForRenderTargets)
     const gfx::Image image = device->ReadPixels();
     EXPECT_EQ(image.width, 32);
     EXPECT_EQ(image.height, 16);
-    EXPECT_EQ(At(image, 31, 15), (Pixel{0, 0, 255}));
+    EXPECT_EQ(PixelAt(image, 31, 15), (Pixel{0, 0, 255}));
 }
 
 }  // namespace

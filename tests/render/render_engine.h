@@ -21,6 +21,7 @@
 #include "menus/console.h"
 #include "render/graphics.h"
 #include "render/sprite.h"
+#include "render_test_support.h"
 #include "test_host.h"
 
 #include <gtest/gtest.h>
@@ -40,23 +41,6 @@ enum class Backends
     Real,      // SDL offscreen window, OpenGL on llvmpipe
     Headless,  // no window, calls recorded
 };
-
-struct Pixel
-{
-    int r = 0, g = 0, b = 0;
-    bool operator==(const Pixel&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Pixel& pixel)
-{
-    return out << "(" << pixel.r << ", " << pixel.g << ", " << pixel.b << ")";
-}
-
-inline Pixel PixelAt(const gfx::Image& image, int x, int y)
-{
-    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
-    return {p[0], p[1], p[2]};
-}
 
 // Stands just before the renderer in the system order: records the pause and mute
 // messages as they are broadcast, and can pin the frame rate the console shows.

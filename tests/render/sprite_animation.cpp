@@ -11,6 +11,16 @@ using namespace Framework::Testing;
 namespace
 {
 
+// Gives the sprite one animation of the kind and frame count given, and returns it.
+SpriteAnimation& OnlyAnimation(Sprite& sprite, AnimationType mode, uint32_t totalFrames)
+{
+    SpriteAnimation animation;
+    animation.mode = mode;
+    animation.totalFrames = totalFrames;
+    sprite.animations.assign(1, animation);
+    return sprite.animations[0];
+}
+
 struct KindCase
 {
     const char* name;
@@ -41,12 +51,9 @@ TEST(SpriteAnimationKinds, EachKindStepsOneFramePerTimerOverflow)
     {
         SCOPED_TRACE(test.name);
         Sprite sprite;
-        SpriteAnimation animation;
-        animation.mode = test.mode;
-        animation.totalFrames = test.totalFrames;
+        SpriteAnimation& animation = OnlyAnimation(sprite, test.mode, test.totalFrames);
         animation.currentFrame = test.startFrame;
         animation.direction = test.direction;
-        sprite.animations.push_back(animation);
         std::vector<uint32_t> frames;
         for (size_t step = 0; step < test.frames.size(); ++step)
         {
@@ -62,11 +69,7 @@ TEST(SpriteAnimationKinds, TimerMustPassOneAndDropsItsExcess)
 {
     CoreEngine engine;
     Sprite sprite;
-    SpriteAnimation animation;
-    animation.mode = AnimationLoop;
-    animation.totalFrames = 4;
-    animation.speed = 0.5f;
-    sprite.animations.push_back(animation);
+    OnlyAnimation(sprite, AnimationLoop, 4).speed = 0.5f;
     std::vector<uint32_t> frames;
     for (int step = 0; step < 6; ++step)
     {
@@ -84,10 +87,7 @@ TEST(SpriteAnimationKinds, NothingMovesWhileTheEngineOrTheAnimationIsPaused)
 {
     CoreEngine engine;
     Sprite sprite;
-    SpriteAnimation animation;
-    animation.mode = AnimationLoop;
-    animation.totalFrames = 4;
-    sprite.animations.push_back(animation);
+    OnlyAnimation(sprite, AnimationLoop, 4);
     engine.paused = true;
     sprite.Animate(5.0f);
     EXPECT_EQ(sprite.animations[0].currentFrame, 0u);
@@ -102,10 +102,7 @@ TEST(SpriteAnimationKinds, SetFrameTakesUpToTheFrameCountItself)
 {
     CoreEngine engine;
     Sprite sprite;
-    SpriteAnimation animation;
-    animation.totalFrames = 4;
-    animation.mode = AnimationLoop;
-    sprite.animations.push_back(animation);
+    OnlyAnimation(sprite, AnimationLoop, 4);
     sprite.SetFrame(2);
     EXPECT_EQ(sprite.animations[0].currentFrame, 2u);
     sprite.SetFrame(4);
