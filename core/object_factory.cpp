@@ -49,9 +49,15 @@ GameObjectFactory::~GameObjectFactory()
 {
     for (auto& [name, creator] : creators)
         delete creator;
-    // Anything left (only when shutdown was skipped) still goes.
-    for (auto& [id, object] : objects)
+    // Anything left (only when shutdown was skipped) still goes. Each entry leaves the table
+    // before its object is deleted, so a component destructor looking up a neighbour finds
+    // only live ones.
+    while (!objects.empty())
+    {
+        GameObject* object = objects.begin()->second;
+        objects.erase(objects.begin());
         delete object;
+    }
     if (FACTORY == this)
         FACTORY = nullptr;
 }

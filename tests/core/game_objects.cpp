@@ -128,6 +128,31 @@ TEST_F(GameObjects, DestroyAllObjectsDeletesEveryObject)
     EXPECT_EQ(factory.destroyQueue.count, 0u);
 }
 
+// Like glyph text: its destructor destroys objects of its own, which it keeps by id.
+class CompanionComponent : public GameComponent
+{
+public:
+    ~CompanionComponent() override
+    {
+        companionFound = FACTORY->GetObjectById(companionId) != nullptr;
+        if (GameObject* companion = FACTORY->GetObjectById(companionId))
+            companion->Destroy();
+    }
+    uint32_t companionId = 0;
+    static inline bool companionFound = true;
+};
+
+TEST(FactoryTeardown, ObjectsLeftAtTheEndAreGoneBeforeTheirNeighboursLookThemUp)
+{
+    auto* factory = new GameObjectFactory();
+    GameObject* companion = factory->CreateEmptyObject();
+    auto* component = new CompanionComponent();
+    component->companionId = companion->id;
+    factory->CreateEmptyObject()->AddComponent(ComponentTypeTextComponent, component);
+    delete factory;  // both objects still live: the companion (older) is deleted first
+    EXPECT_FALSE(CompanionComponent::companionFound);
+}
+
 TEST(TransformBlock, KeysOfTheWrongShapeKeepTheDefaults)
 {
     ArchetypeResource archetype("NoSuchFile.txt");
