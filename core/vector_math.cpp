@@ -5,14 +5,21 @@
 namespace Framework
 {
 
+namespace
+{
+// The nine cells by index, row by row: named members are not an array to step through.
+constexpr float Mat3::*Cells[9] = {&Mat3::m00, &Mat3::m01, &Mat3::m02, &Mat3::m10, &Mat3::m11,
+                                   &Mat3::m12, &Mat3::m20, &Mat3::m21, &Mat3::m22};
+}  // namespace
+
 float Mat3::At(int row, int column) const
 {
-    return (&m00)[row * 3 + column];
+    return this->*Cells[row * 3 + column];
 }
 
 float& Mat3::At(int row, int column)
 {
-    return (&m00)[row * 3 + column];
+    return this->*Cells[row * 3 + column];
 }
 
 Mat3& Mat3::operator*=(const Mat3& other)
