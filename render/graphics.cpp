@@ -316,6 +316,7 @@ void Graphics::Update(float dt)
         OnDeviceLost();
 }
 
+// The board owns the posted pause message; the mute message lives only for its broadcast.
 void Graphics::SendPause(bool paused)
 {
     auto* pause = new MessageSetGamePaused(paused);
@@ -438,11 +439,8 @@ void Graphics::ToggleFullscreen()
         return;
     }
     ResetDeviceObjects();
-    auto* unpause = new MessageSetGamePaused(false);
-    unpause->Post();
-    CORE->BroadcastMessage(unpause);
-    MessageMuteAudio unmute(false);
-    CORE->BroadcastMessage(&unmute);
+    // Whatever the pause menu shows, a switch ends unpaused.
+    SendPause(false);
     if (!WINDOWS->fullscreen)
         os::ShowWindow(window, os::ShowCommand::Normal);
     if (!os::IsWindowVisible(window))

@@ -91,6 +91,7 @@ public:
     bool startedFullscreen = false;
 
 private:
+    // Posts and broadcasts the pause message, then broadcasts the matching mute message.
     void SendPause(bool paused);
     void ResetDeviceObjects();
 };
