@@ -6,6 +6,7 @@
 #include "input_physics/physics.h"
 #include "input_physics/shape.h"
 
+#include <cmath>
 #include <string>
 
 namespace Framework
@@ -65,9 +66,12 @@ void Body::Initialize()
     rotation = transform->rotation;
     if (PHYSICS && !linked)
         PHYSICS->AddPhysicsBody(this);
-    if (mass > 0.0f)
+    // A mass whose inverse a float cannot hold (infinite, or too small) would turn the
+    // step's divisions into NaN: such a body stays static, as a mass of 0 does.
+    const float inverse = mass > 0.0f ? 1.0f / mass : 0.0f;
+    if (std::isfinite(inverse) && inverse > 0.0f)
     {
-        inverseMass = 1.0f / mass;
+        inverseMass = inverse;
         isStatic = false;
     }
 }

@@ -108,6 +108,9 @@ TEST_F(Bodies, ArchetypeKeysDecideMassShapeAndFlags)
         {"Mass = 1;\nShape = Circle;", false, 1.0f, ShapeTypeCircle, 0.0f, 0.0f},
         {"Mass = 1;", false, 1.0f, ShapeTypeBox, 0.0f, 0.0f},
         {"Mass = heavy;\nShape = 5;\nRadius = 3.0;", true, 0.0f, ShapeTypeBox, 0.0f, 0.0f},
+        // Masses whose inverse a float cannot hold: infinite, and below the smallest normal.
+        {"Mass = 1.0e39;\nShape = Circle;\nRadius = 2.0;", true, 0.0f, ShapeTypeCircle, 2.0f, 0.0f},
+        {"Mass = 1.0e-39;\nShape = Circle;\nRadius = 2.0;", true, 0.0f, ShapeTypeCircle, 2.0f, 0.0f},
     };
     for (const Case& test : cases)
     {
