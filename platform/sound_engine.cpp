@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace sound
 {
@@ -171,17 +172,32 @@ Result LoadBank(const char* fileName, int32_t poolId, uint32_t& bankId)
         bankId = id;
         return Result::BankAlreadyLoaded;
     }
-    std::vector<char> text;
-    if (!stream::ReadWholeFile(fileName, text))
-        return Result::FileNotFound;
-    Bank* bank = memory::New<Bank>();
-    if (bank == nullptr)
-        return Result::InsufficientMemory;
-    bank->id = id;
-    if (!ParseBank(std::string_view(text.data(), text.size()), fileName, session.names, *bank))
+    Bank* bank = nullptr;
+    // A bank that runs out of memory while it is read is refused whole: the names it declared
+    // so far are dropped with it, and the game goes on without its sounds.
+    try
+    {
+        std::vector<char> text;
+        if (!stream::ReadWholeFile(fileName, text))
+            return Result::FileNotFound;
+        bank = memory::New<Bank>();
+        if (bank == nullptr)
+            return Result::InsufficientMemory;
+        bank->id = id;
+        BankNames names = session.names;
+        if (!ParseBank(std::string_view(text.data(), text.size()), fileName, names, *bank))
+        {
+            memory::Delete(bank);
+            return Result::BankReadError;
+        }
+        session.banks.reserve(session.banks.size() + 1);
+        session.pending.reserve(session.pending.size() + 1);
+        session.names = std::move(names);
+    }
+    catch (const std::bad_alloc&)
     {
         memory::Delete(bank);
-        return Result::BankReadError;
+        return Result::InsufficientMemory;
     }
     session.banks.push_back(bank);
     Command command = MakeCommand(Command::Type::AddBank);

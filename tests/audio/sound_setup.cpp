@@ -116,6 +116,42 @@ TEST(SoundSetup, BankErrorsAreReportedAndHarmless)
     EXPECT_LT(Peak(session.Render(Seconds(0.1))), 1e-6);
 }
 
+// The heap running dry at any point while a bank is read: the bank is refused as a whole, and
+// read again later it loads with everything it declares.
+TEST(SoundSetup, BankThatRunsOutOfMemoryIsRefusedWhole)
+{
+    {
+        SoundSession session("Data/Audio/", sound::Output::Offline, false);
+        uint32_t bankId = 0;
+        sound::Result result = sound::Result::Fail;
+        for (long blocks = 0; result != sound::Result::Success && blocks < 10000; ++blocks)
+        {
+            Counts().blocksLeft = blocks;
+            result = sound::LoadBank("Init.bnk", sound::kDefaultPool, bankId);
+            Counts().blocksLeft = -1;
+            if (result != sound::Result::Success)
+            {
+                ASSERT_EQ(sound::Result::InsufficientMemory, result) << blocks << " blocks";
+            }
+        }
+        ASSERT_EQ(sound::Result::Success, result);
+        ASSERT_EQ(sound::Result::Success, sound::LoadBank("Default_SoundBank.bnk", sound::kDefaultPool, bankId));
+
+        // The states the bank declares keep their effect: muted silences, normal is heard.
+        double peaks[2];
+        for (uint32_t state : {0xada2bc24u, 0xa5a51926u})
+        {
+            sound::SetState(0x1307811b, state);
+            session.Render(Seconds(0.3));
+            sound::PostEvent(0xd3825c02, Object, 0, nullptr, nullptr);
+            peaks[state == 0xa5a51926u] = Peak(session.Render(Seconds(0.3)));
+        }
+        EXPECT_LT(peaks[0], 1e-4);
+        EXPECT_GT(peaks[1], 0.01);
+    }
+    EXPECT_EQ(Counts().allocations, Counts().frees);  // the refused banks left nothing behind
+}
+
 // Lines that cannot be read are skipped; everything else in the bank still plays.
 TEST(SoundSetup, UnreadableStatementsAreSkippedAndTheRestLoads)
 {

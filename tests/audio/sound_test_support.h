@@ -23,6 +23,7 @@ struct HookCounts
     long frees = 0;
     long pageAllocations = 0;
     long pageFrees = 0;
+    long blocksLeft = -1;  // heap blocks still granted before the heap runs dry; -1: no limit
 };
 
 inline HookCounts& Counts()
@@ -33,7 +34,12 @@ inline HookCounts& Counts()
 
 inline void* CountingAllocate(size_t size)
 {
-    ++Counts().allocations;
+    HookCounts& counts = Counts();
+    if (counts.blocksLeft == 0)
+        return nullptr;
+    if (counts.blocksLeft > 0)
+        --counts.blocksLeft;
+    ++counts.allocations;
     return std::malloc(size);
 }
 inline void CountingFree(void* block)
