@@ -287,6 +287,8 @@ TEST_F(HeadlessFrame, ToggleFullscreenSwitchesBothWaysAndAlwaysEndsUnpaused)
     EXPECT_FALSE(CORE->paused);
     EXPECT_TRUE(WINDOWS->fullscreen);
     EXPECT_EQ(WINDOWS->style, 0x80000008u);
+    EXPECT_EQ(WINDOWS->createPosition, 0);
+    EXPECT_EQ(os::GetWindowStyle(window), 0x80000008u);
     EXPECT_EQ(os::GetWindowExStyle(window), 0x80000008u);
     EXPECT_EQ(WINDOWS->windowWidth, 1920.0f);
     EXPECT_EQ(CORE->mainCamera->windowHeight, 1080.0f);

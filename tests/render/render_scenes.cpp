@@ -85,19 +85,33 @@ TEST_F(RenderScenes, SpritesStandWhereTheirTransformsPlaceThem)
     }
 }
 
-// The view is 3 pixels narrower on the left and 3 taller at the bottom than the window.
+// The view is 3 pixels narrower on the left and 3 taller at the bottom than the window,
+// and follows the camera's place and scale from the next frame on.
 TEST_F(RenderScenes, ProjectionCarriesTheThreePixelAsymmetry)
 {
     engine.Start();
-    const gfx::Matrix& p = GRAPHICS->projection;
-    const float left = -(1.0f + p.m[3][0]) / p.m[0][0];
-    const float right = (1.0f - p.m[3][0]) / p.m[0][0];
-    const float bottom = -(1.0f + p.m[3][1]) / p.m[1][1];
-    const float top = (1.0f - p.m[3][1]) / p.m[1][1];
-    EXPECT_NEAR(left, -125.0f, 1e-3f);
-    EXPECT_NEAR(right, 128.0f, 1e-3f);
-    EXPECT_NEAR(bottom, -75.0f, 1e-3f);
-    EXPECT_NEAR(top, 72.0f, 1e-3f);
+    struct Case
+    {
+        float x, y, scale;
+        float left, right, bottom, top;
+    } cases[] = {
+        {0, 0, 1, -125, 128, -75, 72},
+        {40, -20, 2, 40 - 125 * 2, 40 + 128 * 2, -20 - 75 * 2, -20 + 72 * 2},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << test.x << ", " << test.y << " at scale " << test.scale);
+        Transform& camera = *CORE->mainCamera->transform;
+        camera.x = test.x;
+        camera.y = test.y;
+        camera.scale = test.scale;
+        engine.Frame();
+        const gfx::Matrix& p = GRAPHICS->projection;
+        EXPECT_NEAR(-(1.0f + p.m[3][0]) / p.m[0][0], test.left, 1e-3f);
+        EXPECT_NEAR((1.0f - p.m[3][0]) / p.m[0][0], test.right, 1e-3f);
+        EXPECT_NEAR(-(1.0f + p.m[3][1]) / p.m[1][1], test.bottom, 1e-3f);
+        EXPECT_NEAR((1.0f - p.m[3][1]) / p.m[1][1], test.top, 1e-3f);
+    }
 }
 
 TEST_F(RenderScenes, HigherDepthsAndLaterSpacesLieOnTopAndEqualDepthsNewestBeneath)
