@@ -118,8 +118,12 @@ int ClipPolygon(const Vec2* input, int inputCount, Vec2* output, Vec2 axis, floa
 // size zero), A's corner deepest towards B stands in.
 Vec2 OverlapCentre(const Corners& cornersA, const Placement& boxB, Vec2 halfB, Vec2 normal)
 {
-    // Four clips add at most one point each.
-    Vec2 buffers[2][8];
+    // A clip keeps each point inside and adds one per edge that crosses the side, at most
+    // half again the points it is given. On a convex outline that is one point more, but
+    // rounding bends the outline of boxes a few float steps wide, so four clips can take
+    // 4 points to 6, 9, 13 and 19.
+    constexpr int MostClippedPoints = 19;
+    Vec2 buffers[2][MostClippedPoints];
     int count = 4;
     std::copy(cornersA.points, cornersA.points + 4, buffers[0]);
     const Vec2 axes[2] = {boxB.AxisX(), boxB.AxisY()};

@@ -550,6 +550,49 @@ TEST_F(NarrowPhase, SeparatingAxesAtRotatedAngles)
     }
 }
 
+TEST_F(NarrowPhase, SliverBoxesNearEachOtherStillGiveAPointBetweenThem)
+{
+    // Boxes a few float steps wide, far from the origin: rounding bends the clipped outline
+    // of their shared region, so a clip can add more than one corner.
+    struct Case
+    {
+        Vec2 centreA;
+        float radiansA;
+        Vec2 halfA;
+        Vec2 centreB;
+        float radiansB;
+        Vec2 halfB;
+    };
+    const Case cases[] = {
+        {{5000.75977f, 4998.79395f}, 0.612538159f, {0.000996705727f, 0.000179604176f}, {5000.75977f, 4998.79395f},
+         -2.48087668f, {0.00099424948f, 0.000226360688f}},
+        {{4997.80664f, 5000.90381f}, -2.29251337f, {0.000529995479f, 0.00089217152f}, {4997.80713f, 5000.90381f},
+         -1.37367308f, {0.000858533429f, 0.000148143299f}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "A at " << test.centreA.x << ", " << test.centreA.y);
+        auto sliver = [this](const std::string& text, Vec2 centre, float radians, Vec2 half) {
+            Body* body = Make(text, {centre.x, centre.y})->GetBody();
+            static_cast<ShapeOB*>(body->shape)->halfExtents = half;
+            body->transform->rotation = radians;
+            body->rotation = radians;
+            return body;
+        };
+        sliver(Box(1.0f, 1.0f), test.centreB, test.radiansB, test.halfB);
+        Body* a = sliver(Box(1.0f, 1.0f, 1.0f), test.centreA, test.radiansA, test.halfA);
+        std::vector<Contact> found = Detect();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].bodyA, a);
+        for (const Vec2 centre : {test.centreA, test.centreB})
+        {
+            EXPECT_NEAR(found[0].point.x, centre.x, 0.01f);
+            EXPECT_NEAR(found[0].point.y, centre.y, 0.01f);
+        }
+        factory.DestroyAllObjects();
+    }
+}
+
 TEST_F(NarrowPhase, ExcludedPairsAreNeverTested)
 {
     auto overlappingPair = [this](const std::string& first, Placing firstPlace, const std::string& second,
