@@ -141,6 +141,9 @@ bool ParseNumber(std::string_view word, double& value)
     return result.ec == std::errc() && result.ptr == word.data() + word.size() && std::isfinite(value);
 }
 
+// Finer grids mean nothing to the music and would cost millions of grid points per segment.
+constexpr uint32_t kFinestGridTicks = kTicksPerWhole / 64;
+
 // "1/8": an eighth note, as ticks.
 bool ParseNoteValue(std::string_view word, uint32_t& ticks)
 {
@@ -475,11 +478,11 @@ private:
         uint32_t beats = 0, unit = 0, gridTicks = 0, bars = 0;
         bool valid = words.size() >= 2 && ParseNumber(Option(words, 2, "tempo"), tempo) && tempo >= 10 && tempo <= 400 &&
                      ParseMeter(Option(words, 2, "meter"), beats, unit) && ParseNoteValue(Option(words, 2, "grid"), gridTicks) &&
-                     ParseUnsigned(Option(words, 2, "bars"), bars) && bars >= 1 && bars <= 256;
+                     gridTicks >= kFinestGridTicks && ParseUnsigned(Option(words, 2, "bars"), bars) && bars >= 1 && bars <= 256;
         segment = &bank.segments.emplace_back();
         segmentValid = valid;
         if (!valid)
-            return Warn(line.number, "segment needs a name, tempo, meter, grid and bars");
+            return Warn(line.number, "segment needs a name, tempo, meter, grid (1/1 to 1/64) and bars");
         segment->nameKey = HashName(words[1]);
         segment->tempo = tempo;
         segment->beatsPerBar = beats;

@@ -171,6 +171,8 @@ TEST(SoundSetup, UnreadableStatementsAreSkippedAndTheRestLoads)
                  "  notes C4 H9 | C4+X - . | - - - - - - - - - - - - - - - - - - - -\n"
                  "  cue 7\n"
                  "end\n"
+                 "segment TooFine tempo 120 meter 4/4 grid 1/128 bars 1\n"
+                 "end\n"
                  "noteset Half length 0.5\n"
                  "  pitch NoSuchValue C4\n"
                  "end\n"
@@ -178,11 +180,13 @@ TEST(SoundSetup, UnreadableStatementsAreSkippedAndTheRestLoads)
                  "event 0x2 Play play Good\n"
                  "event nothex Play play Good\n"
                  "event 0x3 Half note Half\n"
+                 "event 0x5 Play play TooFine\n"
                  "trigger 0x4\n");
     SoundSession session(folder.path.string() + "/");
     ASSERT_EQ(sound::Result::Success, session.defaultBank);
     EXPECT_EQ(0u, sound::PostEvent(0x1, Object, 0, nullptr, nullptr));
     EXPECT_EQ(0u, sound::PostEvent(0x3, Object, 0, nullptr, nullptr));
+    EXPECT_EQ(0u, sound::PostEvent(0x5, Object, 0, nullptr, nullptr));  // finer than 1/64: a few lines, millions of grid points
     EXPECT_NE(0u, sound::PostEvent(0x2, Object, sound::kMusicBar, &Record, nullptr));
     Heard().clear();
     EXPECT_EQ(sound::Result::Success, sound::PostTrigger(0x4, Object));
