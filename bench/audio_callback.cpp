@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 using namespace Framework;
@@ -16,39 +17,17 @@ namespace
 constexpr size_t BufferFrames = sound::kMaxBufferFrames;
 constexpr double BufferSeconds = double(BufferFrames) / sound::kSampleRate;
 
+// The sound engine as the game starts it, on the offline output, playing a verse in its finished mix.
 class VerseSession
 {
 public:
     VerseSession()
     {
-        sound::MemorySettings memory;
-        memory.maxPools = 20;
-        memory.hooks = sound::MemoryHooks{&AudioAllocHook, &AudioFreeHook, &AudioVirtualAllocHook, &AudioVirtualFreeHook};
-        sound::InitMemory(memory);
-        sound::CreateStreamManager(sound::GetDefaultStreamSettings());
-        fileIo.Init(sound::GetDefaultDeviceSettings(), false);
-        sound::PlatformInitSettings platform = sound::GetDefaultPlatformInitSettings();
-        platform.output = sound::Output::Offline;
-        sound::Init(sound::GetDefaultInitSettings(), platform);
-        sound::InitMusic(sound::GetDefaultMusicSettings());
-        sound::RegisterGameObject(SoundGameObject, SoundGameObjectName, SoundListenerMask);
-        fileIo.SetBasePath("Data/Audio/");
-        sound::SetCurrentLanguage("English(US)");
-        uint32_t bankId = 0;
-        sound::LoadBank("Init.bnk", sound::kDefaultPool, bankId);
-        sound::LoadBank("Default_SoundBank.bnk", sound::kDefaultPool, bankId);
+        sound::SelectOutput(sound::Output::Offline);
+        engine = std::make_unique<AudioEngine>();
         sound::SetState(MusicLayerStateGroup, MusicVerseFinishedState);
         sound::PostEvent(Verse1PlayEvent, SoundGameObject, MusicNotificationFlags, &CountNotification, nullptr);
         sound::RenderAudio();
-    }
-
-    ~VerseSession()
-    {
-        sound::TermMusic();
-        sound::Term();
-        fileIo.Term();
-        sound::DestroyStreamManager();
-        sound::TermMemory();
     }
 
     // Sixteen notes over the three layers and five bands, splitters among them.
@@ -70,7 +49,7 @@ public:
     static inline long notifications = 0;
 
 private:
-    sound::BlockingFileIo fileIo;
+    std::unique_ptr<AudioEngine> engine;
 };
 
 void AudioCallbackWithVerseAndSixteenNotes(benchmark::State& state)
