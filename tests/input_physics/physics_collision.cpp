@@ -734,6 +734,26 @@ TEST_F(Resolution, ImpulseBouncesByRestitutionAndKeepsMomentum)
     EXPECT_FLOAT_EQ(resting.velocity.y, 0.0f);
 }
 
+TEST_F(Resolution, EachPassTurnsAtMostFiveTimesPerContact)
+{
+    // One deep contact keeps a fifth of its depth per turn: five turns leave 1000 x 0.2^5.
+    Dynamic(ball, 1.0f);
+    Contact& deep = Add(ball, ground, {0.0f, 1.0f}, 1000.0f);
+    set.ResolvePositions();
+    EXPECT_NEAR(deep.penetration, 0.32f, 1e-3f);
+    EXPECT_NEAR(ball.position.y, 999.68f, 1e-2f);
+
+    // A ball caught between two walls bounces from one to the other, halving its speed
+    // each turn; two contacts allow ten turns.
+    ball.position = {};
+    ball.velocity = {-10.0f, 0.0f};
+    set.count = 0;
+    Add(ball, ground, {1.0f, 0.0f}, 0.1f, 0.5f);
+    Add(ball, wall, {-1.0f, 0.0f}, 0.1f, 0.5f);
+    set.ResolveVelocities(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(ball.velocity.x, -10.0f / 1024.0f);
+}
+
 TEST_F(Resolution, DegenerateContactsEndWithinTheirPasses)
 {
     Dynamic(ball, 1.0f);
