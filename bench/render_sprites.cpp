@@ -13,6 +13,7 @@
 #include "platform/gfx_bare_quads.h"
 #include "render/graphics.h"
 #include "render/sprite.h"
+#include "../tests/render/render_test_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,13 +46,7 @@ public:
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         game = fs::temp_directory_path() / "halvendrift-bench-render";
         fs::remove_all(game);
-        for (const char* file : {"Shaders/Basic.fx", "Shaders/Debug.fx", "Shaders/Light.fx", "Images/TestAtlas.png",
-                                 "Images/TestAtlas.txt", "Images/Letterbox.png", "Images/Letterbox.txt",
-                                 "Archetypes/Letterbox.txt"})
-        {
-            fs::create_directories((game / "Data" / file).parent_path());
-            fs::copy_file(Repository / "Data" / file, game / "Data" / file);
-        }
+        Framework::Testing::CopyRenderData(Repository, game);
         std::ofstream(game / "Data/ConfigFile.txt")
             << "WindowsSystem\n{\n\tInternalWindowSize = 1280.0 720.0;\n\tWindowTitle = Bench;\n}\n";
         std::ofstream(game / "Data/Archetypes/Quad.txt")

@@ -74,14 +74,7 @@ public:
                           int height = WindowHeight)
         : backends(backends), fullscreen(fullscreen), width(width), height(height)
     {
-        const std::filesystem::path repository = std::filesystem::current_path();
-        for (const char* file : {"Shaders/Basic.fx", "Shaders/Debug.fx", "Shaders/Light.fx", "Images/TestAtlas.png",
-                                 "Images/TestAtlas.txt", "Images/Letterbox.png", "Images/Letterbox.txt",
-                                 "Archetypes/Letterbox.txt"})
-        {
-            std::filesystem::create_directories((game.path / "Data" / file).parent_path());
-            std::filesystem::copy_file(repository / "Data" / file, game.path / "Data" / file);
-        }
+        CopyRenderData(repository, game.path);
         WriteConfig("1.0 1.0 1.0 1.0");
     }
 

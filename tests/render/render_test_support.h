@@ -1,6 +1,7 @@
 #pragma once
 
-// What the render tests share below the engine: a shown window for a graphics device of
+// What the render tests (and the render benchmark) share below the engine: the shipped
+// files a game folder of their own starts with, a shown window for a graphics device of
 // their own, pixels of a picture read back, and the arguments of recorded headless calls.
 
 #include "platform/gfx.h"
@@ -8,12 +9,26 @@
 #include "platform/os.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace Framework::Testing
 {
+
+// Copies the shaders, the test atlas and the letterbox from the repository's Data into the
+// Data folder of a game folder.
+inline void CopyRenderData(const std::filesystem::path& repository, const std::filesystem::path& game)
+{
+    for (const char* file : {"Shaders/Basic.fx", "Shaders/Debug.fx", "Shaders/Light.fx", "Images/TestAtlas.png",
+                             "Images/TestAtlas.txt", "Images/Letterbox.png", "Images/Letterbox.txt",
+                             "Archetypes/Letterbox.txt"})
+    {
+        std::filesystem::create_directories((game / "Data" / file).parent_path());
+        std::filesystem::copy_file(repository / "Data" / file, game / "Data" / file);
+    }
+}
 
 struct Pixel
 {
