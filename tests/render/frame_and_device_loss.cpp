@@ -177,6 +177,51 @@ TEST_F(HeadlessFrame, StartUpMakesTheDeviceBuffersEffectsFontAndLetterbox)
               1);
 }
 
+// Without the letterbox archetype the bars stay unmade; without a working effect its
+// pass draws nothing; the frames run on all the same.
+TEST(RenderDataMissing, FramesRunWithoutTheLetterboxOrAnEffect)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        const char* contents;  // null: the file is removed
+        int letterboxSprites;
+        size_t spriteDraws;  // in one frame, the Tile's included
+        size_t lineDraws;
+    } cases[] = {
+        {"no letterbox archetype", "Data/Archetypes/Letterbox.txt", nullptr, 0, 1, 1},
+        {"no sprite effect", "Data/Shaders/Basic.fx", nullptr, 2, 0, 1},
+        {"debug effect that does not parse", "Data/Shaders/Debug.fx", "@technique Lines\n", 2, 3, 0},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        RenderEngine engine(Backends::Headless);
+        engine.WriteArchetype("Tile", "\tSpriteSize = 20.0 10.0;\n\tTexture = TestAtlas;\n");
+        if (test.contents)
+            engine.game.Write(test.file, test.contents);
+        else
+            std::filesystem::remove(engine.game.path / test.file);
+        engine.Start();
+        EXPECT_EQ(GRAPHICS->spriteLists[4].count, test.letterboxSprites);
+        if (test.letterboxSprites == 0)
+        {
+            EXPECT_EQ(GRAPHICS->letterboxIds[0], -1);
+            EXPECT_EQ(GRAPHICS->letterboxIds[1], -1);
+        }
+        engine.Spawn("Tile", 1);
+        DebugSetColor(1, 1, 1, 1);
+        DebugLineTo(5, 5);
+        gfx::headless::ClearCalls();
+        engine.Frame(2);
+        EXPECT_EQ(gfx::headless::CallsOf("DrawPrimitive").size(), 2 * test.spriteDraws);
+        EXPECT_EQ(gfx::headless::CallsOf("DrawPrimitiveUP").size(), test.lineDraws);
+        EXPECT_TRUE(DebugLines().lines.empty());
+        EXPECT_EQ(ArgumentsOf("device", "Present"), (std::vector<std::string>{"ok", "ok"}));
+    }
+}
+
 // Windowed, the focus loss pauses and mutes twice; nothing is drawn while it lasts; its
 // return restores once, unpausing only with the pause menu closed, and always unmutes.
 TEST_F(HeadlessFrame, FocusLossWhileWindowedPausesUntilTheFocusReturns)
