@@ -36,25 +36,28 @@ GameObject* AddBody(GameObjectFactory& factory, Shape* shape, float mass, float 
     return object;
 }
 
-// A level-like scene: one ball in ten, dropped over a grid of fixed blocks on a floor.
-// The balls settle into resting contacts, which keep producing collision messages.
+// A level-like scene: a grid of fixed blocks over a floor, and one body in ten a ball in a
+// row just above the floor. The balls drop a short way, slow enough not to pass through
+// the floor (a ball whose centre gets inside a box has no normal to push it out), and
+// settle into resting contacts, which keep producing collision messages.
 void BuildScene(GameObjectFactory& factory, int bodyCount)
 {
     ShapeOB* floor = new ShapeOB();
     floor->halfExtents = {2000.0f, 20.0f};
     AddBody(factory, floor, 0.0f, 0.0f, -20.0f);
+    const float ballSpacing = 3900.0f / static_cast<float>(bodyCount / 10 + 1);
     for (int index = 1; index < bodyCount; ++index)
     {
-        const float column = static_cast<float>(index % 40);
-        const float row = static_cast<float>(index / 40);
         if (index % 10 == 0)
         {
             ShapeCircle* ball = new ShapeCircle();
             ball->radius = 10.0f;
-            AddBody(factory, ball, 1.0f, -1950.0f + column * 100.0f + 5.0f, 1500.0f + row * 40.0f);
+            AddBody(factory, ball, 1.0f, -1950.0f + static_cast<float>(index / 10) * ballSpacing, 30.0f);
         }
         else
         {
+            const float column = static_cast<float>(index % 40);
+            const float row = static_cast<float>(index / 40);
             ShapeOB* block = new ShapeOB();
             block->halfExtents = {30.0f, 8.0f};
             AddBody(factory, block, 0.0f, -1950.0f + column * 100.0f, 60.0f + row * 50.0f);
