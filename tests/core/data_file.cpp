@@ -1,4 +1,5 @@
 #include "core/data_file.h"
+#include "data_text.h"
 #include "test_host.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,6 @@ DataValue ParseLine(const std::string& line)
     value.key = line.substr(cursor, keyEnd - cursor);
     ParseDataValue(value, line, keyEnd);
     return value;
-}
-
-std::vector<DataBlock> ReadText(const std::string& text)
-{
-    Testing::TemporaryFolder folder;
-    folder.Write("file.txt", text);
-    return ReadBlockFile((folder.path / "file.txt").string());
 }
 
 struct TypingCase
@@ -100,7 +94,7 @@ TEST(DataValueConversion, NumbersReadTheirLongestPrefix)
 
 TEST(DataFileBlocks, ReadsBlocksKeysAndTheDiscardedBraceLine)
 {
-    const auto blocks = ReadText(
+    const auto blocks = Testing::ReadText(
         "[ a comment ]\n"
         "Transform\n"
         "{\n"
@@ -137,7 +131,7 @@ TEST(DataFileBlocks, ReadsBlocksKeysAndTheDiscardedBraceLine)
 
 TEST(DataFileBlocks, BlankLineBeforeTheBraceMakesEveryKeyItsOwnBlock)
 {
-    const auto blocks = ReadText("Body\n\n{\nMass = 1;\nShape = Circle;\nFriction = 2;\n}\n");
+    const auto blocks = Testing::ReadText("Body\n\n{\nMass = 1;\nShape = Circle;\nFriction = 2;\n}\n");
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[0].name, "Body");
     EXPECT_TRUE(blocks[0].values.empty());
@@ -149,7 +143,7 @@ TEST(DataFileBlocks, BlankLineBeforeTheBraceMakesEveryKeyItsOwnBlock)
 
 TEST(DataFileBlocks, UnclosedLastBlockKeepsEveryKeyLine)
 {
-    const auto blocks = ReadText("A\n{\nX = 1;\n}\nB\n{\nY = 2;\nZ = 3;");
+    const auto blocks = Testing::ReadText("A\n{\nX = 1;\n}\nB\n{\nY = 2;\nZ = 3;");
     ASSERT_EQ(blocks.size(), 2u);
     ASSERT_EQ(blocks[1].values.size(), 2u);
     EXPECT_EQ(blocks[1].values[1].key, "Z");
@@ -159,17 +153,17 @@ TEST(DataFileBlocks, UnclosedLastBlockKeepsEveryKeyLine)
 TEST(DataFileBlocks, BrokenFilesReadToQuietResults)
 {
     EXPECT_TRUE(ReadBlockFile("/no/such/folder/file.txt").empty());
-    EXPECT_TRUE(ReadText("").empty());
-    EXPECT_TRUE(ReadText("//----\n====\n[Header]\n12345\n").empty());
+    EXPECT_TRUE(Testing::ReadText("").empty());
+    EXPECT_TRUE(Testing::ReadText("//----\n====\n[Header]\n12345\n").empty());
 
     std::string binary;
     for (int byte = 0; byte < 256; ++byte)
         binary += static_cast<char>(byte);
-    const auto fromBinary = ReadText(binary + "\n" + binary);
+    const auto fromBinary = Testing::ReadText(binary + "\n" + binary);
     for (const DataBlock& block : fromBinary)
         EXPECT_FALSE(block.name.empty());
 
-    const auto broken = ReadText("Block\n{\nLone = -;\nDots = 1.0.0.0.0;\nNoEnd = 5\nBig = -99999999999;\n");
+    const auto broken = Testing::ReadText("Block\n{\nLone = -;\nDots = 1.0.0.0.0;\nNoEnd = 5\nBig = -99999999999;\n");
     ASSERT_EQ(broken.size(), 1u);
     ASSERT_EQ(broken[0].values.size(), 4u);
     for (const DataValue& value : broken[0].values)
@@ -191,7 +185,7 @@ TEST(DataFileDescriptor, FlatListOfKeyLines)
 
 TEST(DataFileSettings, TakenOnlyWithTheExpectedType)
 {
-    auto blocks = ReadText("Physics\n{\nGravity = 0.0 -9.8;\nMaxVelocity = 10;\nStep = yes;\n}\n");
+    auto blocks = Testing::ReadText("Physics\n{\nGravity = 0.0 -9.8;\nMaxVelocity = 10;\nStep = yes;\n}\n");
     DataBlock* block = FindDataBlock(blocks, "Physics");
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(FindDataBlock(blocks, "physics"), nullptr);

@@ -4,6 +4,7 @@
 #include "core/object_factory.h"
 #include "core/resource.h"
 #include "core/transform.h"
+#include "data_text.h"
 #include "test_host.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +22,13 @@ public:
     int seenSpace = -1;
 };
 
-DataBlock BlockOf(const std::string& text)
-{
-    Testing::TemporaryFolder folder;
-    folder.Write("block.txt", "Block\n{\n" + text + "\n}\n");
-    auto blocks = ReadBlockFile((folder.path / "block.txt").string());
-    return blocks.empty() ? DataBlock{} : blocks.front();
-}
-
 class GameObjects : public testing::Test
 {
 protected:
     void SetUp() override
     {
         factory.RegisterCreator("Tracing", new ComponentCreatorType<TracingComponent>(ComponentTypeLogicComponent));
-        archetype.blocks.push_back(BlockOf("Position = 5.0 6.0;\nRotation = 45;\nScale = 2;"));
+        archetype.blocks.push_back(Testing::BlockOf("Block", "Position = 5.0 6.0;\nRotation = 45;\nScale = 2;"));
         archetype.blocks.back().name = "Transform";
         archetype.blocks.push_back(DataBlock{"Sprite", {}});  // no creator yet: skipped
         archetype.blocks.push_back(DataBlock{"Tracing", {}});
@@ -64,7 +57,7 @@ TEST_F(GameObjects, ArchetypeBuildsItsRegisteredComponentsInOrder)
 
 TEST_F(GameObjects, OverrideBlockSetsTransformAndSpaceByValueType)
 {
-    DataBlock overrides = BlockOf("Position = -1.0 2.0;\nRotation = 90;\nScale = 0.5;\nSpace = 3;");
+    DataBlock overrides = Testing::BlockOf("Block", "Position = -1.0 2.0;\nRotation = 90;\nScale = 0.5;\nSpace = 3;");
     GameObject* object = factory.CreateObject(&archetype, 0, &overrides);
     EXPECT_FLOAT_EQ(object->GetTransform()->x, -1.0f);
     EXPECT_FLOAT_EQ(object->GetTransform()->rotation, 1.5707964f);
@@ -73,7 +66,7 @@ TEST_F(GameObjects, OverrideBlockSetsTransformAndSpaceByValueType)
     EXPECT_EQ(static_cast<TracingComponent*>(object->GetComponent(ComponentTypeLogicComponent))->seenSpace, 3);
 
     // A float space and a single-number position are ignored; no rotation key keeps the archetype's.
-    DataBlock ignored = BlockOf("Position = 7;\nSpace = 2.0;");
+    DataBlock ignored = Testing::BlockOf("Block", "Position = 7;\nSpace = 2.0;");
     GameObject* other = factory.CreateObject(&archetype, 0, &ignored);
     EXPECT_FLOAT_EQ(other->GetTransform()->x, 5.0f);
     EXPECT_FLOAT_EQ(other->GetTransform()->rotation, 45 * 0.017453292f);
@@ -157,7 +150,7 @@ TEST(TransformBlock, KeysOfTheWrongShapeKeepTheDefaults)
 {
     ArchetypeResource archetype("NoSuchFile.txt");
     Transform transform;
-    DataBlock block = BlockOf("Position = 3;\nScale = big;");
+    DataBlock block = Testing::BlockOf("Block", "Position = 3;\nScale = big;");
     transform.Serialize(block, archetype);
     EXPECT_FLOAT_EQ(transform.x, 0.0f);
     EXPECT_FLOAT_EQ(transform.y, 0.0f);

@@ -8,6 +8,7 @@
 #include "input_physics/physics.h"
 #include "input_physics/shape.h"
 #include "render/debug_draw.h"
+#include "data_text.h"
 #include "test_host.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,6 @@ namespace
 {
 
 constexpr float Degrees = 0.017453292f;
-
-DataBlock BlockOf(const std::string& name, const std::string& text)
-{
-    Testing::TemporaryFolder folder;
-    folder.Write("block.txt", name + "\n{\n" + text + "\n}\n");
-    auto blocks = ReadBlockFile((folder.path / "block.txt").string());
-    return blocks.empty() ? DataBlock{name, {}} : blocks.front();
-}
 
 struct Placing
 {
@@ -61,8 +54,8 @@ protected:
     GameObject* Make(const std::string& bodyText, Placing placing = {})
     {
         ArchetypeResource archetype("NoSuchFile.txt");
-        archetype.blocks.push_back(BlockOf("Transform", "Scale = " + std::to_string(placing.scale) + ";"));
-        archetype.blocks.push_back(BlockOf("Body", bodyText));
+        archetype.blocks.push_back(Testing::BlockOf("Transform", "Scale = " + std::to_string(placing.scale) + ";"));
+        archetype.blocks.push_back(Testing::BlockOf("Body", bodyText));
         GameObject* object = factory.CreateObject(&archetype, placing.space, nullptr);
         Transform* transform = object->GetTransform();
         transform->x = placing.x;
@@ -175,7 +168,7 @@ TEST_F(Bodies, ListHoldsCollidingBodiesFirstNewestFirstAndShrinksOnDestruction)
 TEST_F(Bodies, BodyWithoutTransformStaysOutOfThePhysics)
 {
     ArchetypeResource archetype("NoSuchFile.txt");
-    archetype.blocks.push_back(BlockOf("Body", Circle(5.0f)));
+    archetype.blocks.push_back(Testing::BlockOf("Body", Circle(5.0f)));
     GameObject* object = factory.CreateObject(&archetype, 0, nullptr);
     ASSERT_NE(object->GetBody(), nullptr);
     EXPECT_EQ(physics.bodies.count, 0u);

@@ -18,6 +18,7 @@
 #include "render/debug_draw.h"
 #include "platform/os.h"
 #include "platform/os_headless.h"
+#include "data_text.h"
 #include "test_host.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +35,6 @@ namespace
 constexpr float FixedStep = 0.016666668f;
 // Far from anything a level might place, so only the test's own bodies meet.
 constexpr float Origin = 5000.0f;
-
-DataBlock BlockOf(const std::string& name, const std::string& text)
-{
-    Testing::TemporaryFolder folder;
-    folder.Write("block.txt", name + "\n{\n" + text + "\n}\n");
-    auto blocks = ReadBlockFile((folder.path / "block.txt").string());
-    return blocks.empty() ? DataBlock{name, {}} : blocks.front();
-}
 
 // What a collision receiver saw.
 struct Delivery
@@ -98,11 +91,11 @@ protected:
                      const std::vector<std::string>& recorders = {}, int depth = 0)
     {
         ArchetypeResource archetype("NoSuchFile.txt");
-        archetype.blocks.push_back(BlockOf("Transform", "Position = " + std::to_string(Origin + x) + " " +
+        archetype.blocks.push_back(Testing::BlockOf("Transform", "Position = " + std::to_string(Origin + x) + " " +
                                                             std::to_string(Origin + y) + ";"));
-        archetype.blocks.push_back(BlockOf("Body", bodyText));
+        archetype.blocks.push_back(Testing::BlockOf("Body", bodyText));
         for (const std::string& recorder : recorders)
-            archetype.blocks.push_back(BlockOf("CollisionRecorder", "Name = " + recorder + ";"));
+            archetype.blocks.push_back(Testing::BlockOf("CollisionRecorder", "Name = " + recorder + ";"));
         GameObject* object = FACTORY->CreateObject(&archetype, space, nullptr);
         object->GetTransform()->z = depth;
         return object;
