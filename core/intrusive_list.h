@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Framework
 {
 
@@ -7,6 +9,14 @@ namespace Framework
 // queue, ...) are intrusive: each list holds `count`, `head` and `tail`, each element its
 // own `next` (towards the tail) and `prev` (towards the head). These link and unlink an
 // element in any of them.
+
+template <typename Node>
+struct IntrusiveList
+{
+    uint32_t count = 0;
+    Node* head = nullptr;  // oldest, or first
+    Node* tail = nullptr;  // newest, or last
+};
 
 template <typename List, typename Node>
 void LinkAtTail(List& list, Node* node)

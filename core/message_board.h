@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/intrusive_list.h"
 #include "core/message.h"
 #include "core/system.h"
 
@@ -8,12 +9,7 @@
 namespace Framework
 {
 
-struct MessageList
-{
-    uint32_t count = 0;
-    Message* head = nullptr;  // oldest
-    Message* tail = nullptr;  // newest
-};
+using MessageList = IntrusiveList<Message>;
 
 // The message board: one first-in-first-out list per message id. Nobody is called;
 // readers look at the lists when they run, and ageing drops a message once every

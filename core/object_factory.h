@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/intrusive_list.h"
 #include "core/system.h"
 
 #include <cstdint>
@@ -38,12 +39,8 @@ public:
     // The tail end of GameObject::Destroy.
     void QueueForDestruction(GameObject* object);
 
-    struct DestroyQueue
-    {
-        uint32_t count = 0;
-        GameObject* head = nullptr;  // oldest
-        GameObject* tail = nullptr;  // newest
-    };
+    // Objects marked destroyed, oldest at the head.
+    using DestroyQueue = IntrusiveList<GameObject>;
 
     uint32_t lastId = 0;
     std::map<std::string, ComponentCreator*> creators;

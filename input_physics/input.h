@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/intrusive_list.h"
 #include "core/system.h"
 #include "core/vector_math.h"
 
@@ -77,12 +78,7 @@ struct ReplayEventList
 };
 
 // Every live mouse area in creation order; the areas link and unlink themselves.
-struct MouseInteractionList
-{
-    uint32_t count = 0;
-    MouseInteraction* head = nullptr;  // oldest
-    MouseInteraction* tail = nullptr;  // newest
-};
+using MouseInteractionList = IntrusiveList<MouseInteraction>;
 
 // Turns the window's keys and mouse events into messages; the only place the game learns
 // about the mouse.

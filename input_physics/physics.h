@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/intrusive_list.h"
 #include "core/system.h"
 #include "core/vector_math.h"
 #include "input_physics/collision.h"
@@ -15,12 +16,7 @@ class Physics;
 extern Physics* PHYSICS;
 
 // Every Body, newest colliding body first, then the non-colliding ones.
-struct BodyList
-{
-    uint32_t count = 0;
-    Body* head = nullptr;
-    Body* tail = nullptr;
-};
+using BodyList = IntrusiveList<Body>;
 
 // One body of the collision pair scan, with the flags the scan tests.
 struct CollisionCandidate
