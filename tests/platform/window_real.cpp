@@ -12,6 +12,7 @@
 #include "core/windows_system.h"
 #include "input_physics/input.h"
 #include "platform/os.h"
+#include "private_display.h"
 #include "test_host.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +31,14 @@
 #include <vector>
 
 #include <dlfcn.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 using namespace Framework;
+using Testing::OnPath;
+using Testing::PrivateDisplay;
+using Testing::RunProgram;
+using Testing::Spawn;
 namespace fs = std::filesystem;
 
 namespace
@@ -45,96 +47,6 @@ namespace
 using Clock = std::chrono::steady_clock;
 // Bounds on waiting for the X server, not timing goals.
 constexpr auto Patience = std::chrono::seconds(20);
-
-bool OnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && access((fs::path(folder) / program).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
-std::vector<char*> Arguments(const std::vector<std::string>& argv)
-{
-    std::vector<char*> pointers;
-    for (const std::string& argument : argv)
-        pointers.push_back(const_cast<char*>(argument.c_str()));
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// Starts a program with a fixed argument list (no shell); -1 when it cannot start.
-pid_t Spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions = nullptr)
-{
-    std::vector<char*> arguments = Arguments(argv);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, arguments[0], actions, nullptr, arguments.data(), environ) != 0)
-        return -1;
-    return pid;
-}
-
-// Runs a program to its end; its standard output, or nothing if it failed.
-std::optional<std::string> RunProgram(const std::vector<std::string>& argv)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    const pid_t pid = Spawn(argv, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[512];
-    for (ssize_t count; (count = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(count));
-    close(pipeEnds[0]);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return output;
-}
-
-// A private X server for one test; DISPLAY points at it while it lives.
-class PrivateDisplay
-{
-public:
-    bool Start()
-    {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
-            return false;
-        pid = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1920x1080x24", "-nolisten",
-                     "tcp"});
-        close(pipeEnds[1]);
-        std::string number;
-        char c = 0;
-        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(pipeEnds[0]);
-        if (pid < 0 || number.empty())
-            return false;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        return true;
-    }
-
-    ~PrivateDisplay()
-    {
-        if (pid > 0)
-        {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid = -1;
-};
 
 // What a window manager sends when the player clicks the close button: a WM_DELETE_WINDOW
 // client message. libX11 is loaded at run time, only for this.

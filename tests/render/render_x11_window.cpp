@@ -1,0 +1,277 @@
+// The frame as the desktop shows it: under a private X server the whole engine draws the
+// golden scenes into its real window, and the X server's own screenshot of that window,
+// not only the picture read back from our framebuffer, matches the golden exactly.
+//
+// Runs only where a display is offered (./test starts Xvfb); the test program then starts a
+// private Xvfb of its own so that no other window, pointer or focus change can fall on the
+// screenshot (ctest runs each test as a program of its own).
+
+#include "render_engine.h"
+
+#include "menus/console.h"
+#include "private_display.h"
+#include "render/debug_draw.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
+
+using namespace Framework;
+using namespace Framework::Testing;
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+// Bounds on waiting for the X server and its tools, not timing goals.
+constexpr auto Patience = std::chrono::seconds(20);
+constexpr std::chrono::milliseconds ToolPatience{30000};
+// ImageMagick's own, by its full path: PATH may offer a stand-in of another name's.
+constexpr const char* Import = "/usr/bin/import";
+
+// A window as xwininfo reports it; without a window manager the window is its client area.
+struct WindowPlace
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool viewable = false;
+};
+
+std::optional<WindowPlace> Place(const std::vector<std::string>& which)
+{
+    std::vector<std::string> argv{"xwininfo"};
+    argv.insert(argv.end(), which.begin(), which.end());
+    const std::optional<std::string> report = RunProgram(argv, ToolPatience);
+    if (!report)
+        return std::nullopt;
+    WindowPlace place;
+    std::istringstream lines(*report);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const std::string key = line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '));
+        std::istringstream value(line.substr(colon + 1));
+        if (key == "Absolute upper-left X")
+            value >> place.x;
+        else if (key == "Absolute upper-left Y")
+            value >> place.y;
+        else if (key == "Width")
+            value >> place.width;
+        else if (key == "Height")
+            value >> place.height;
+        else if (key == "Map State")
+            place.viewable = line.find("IsViewable") != std::string::npos;
+    }
+    return place;
+}
+
+// The whole screen as the X server holds it, cut to one window: opaque RGBA, top row first.
+std::optional<gfx::Image> Screenshot(const WindowPlace& window, const std::filesystem::path& folder)
+{
+    const std::optional<WindowPlace> screen = Place({"-root"});
+    if (!screen || window.x < 0 || window.y < 0 || window.x + window.width > screen->width ||
+        window.y + window.height > screen->height)
+        return std::nullopt;
+    const std::filesystem::path file = folder / "screen.rgb";
+    std::filesystem::remove(file);
+    if (!RunProgram({Import, "-silent", "-window", "root", "-depth", "8", "rgb:" + file.string()}, ToolPatience))
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    const std::string rgb{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (rgb.size() != static_cast<size_t>(screen->width) * screen->height * 3)
+        return std::nullopt;
+    gfx::Image image;
+    image.width = window.width;
+    image.height = window.height;
+    image.rgba.reserve(static_cast<size_t>(window.width) * window.height * 4);
+    for (int row = 0; row < window.height; ++row)
+        for (int column = 0; column < window.width; ++column)
+        {
+            const size_t at = (static_cast<size_t>(window.y + row) * screen->width + window.x + column) * 3;
+            for (int channel = 0; channel < 3; ++channel)
+                image.rgba.push_back(static_cast<uint8_t>(rgb[at + channel]));
+            image.rgba.push_back(255);
+        }
+    return image;
+}
+
+// Bytes that differ between two pictures of one size, with the first differing pixel.
+struct Difference
+{
+    size_t bytes = 0;
+    int column = -1;
+    int row = -1;
+};
+
+Difference Compare(const gfx::Image& picture, const gfx::Image& expected)
+{
+    Difference difference;
+    for (size_t i = 0; i < picture.rgba.size() && i < expected.rgba.size(); ++i)
+        if (picture.rgba[i] != expected.rgba[i])
+        {
+            if (difference.bytes++ == 0)
+            {
+                difference.column = static_cast<int>(i / 4 % static_cast<size_t>(picture.width));
+                difference.row = static_cast<int>(i / 4 / static_cast<size_t>(picture.width));
+            }
+        }
+    return difference;
+}
+
+class RenderX11Window : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        for (const char* tool : {"Xvfb", "xwininfo"})
+            if (!OnPath(tool))
+                GTEST_SKIP() << tool << " is not installed";
+        if (access(Import, X_OK) != 0)
+            GTEST_SKIP() << Import << " (ImageMagick) is not installed";
+        // The video, once started, stays on its first server for the life of the process:
+        // the tests of one process share one private server, which outlives every engine.
+        static PrivateDisplay display;
+        static const bool started = display.Start();
+        ASSERT_TRUE(started) << "Xvfb did not start";
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+
+    // The engine of a window of the given size.
+    RenderEngine& MakeEngine(int width, int height)
+    {
+        engine.emplace(Backends::Real, false, width, height);
+        return *engine;
+    }
+
+    // Until the X server shows the started engine's window and the game holds the keyboard
+    // focus: without it the renderer pauses and draws nothing.
+    void WaitUntilShown()
+    {
+        const auto deadline = Clock::now() + Patience;
+        for (;;)
+        {
+            WINDOWS->Update(0.016667f);
+            window = Place({"-name", "Render"});
+            const bool shown = window && window->viewable;
+            if ((shown && os::ActiveWindow() == WINDOWS->hwnd) || Clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(window) << "no window named Render on the X server";
+        ASSERT_TRUE(window->viewable);
+        ASSERT_EQ(os::ActiveWindow(), WINDOWS->hwnd) << "the window never got the keyboard focus";
+        ASSERT_EQ(window->width, engine->width);
+        ASSERT_EQ(window->height, engine->height);
+    }
+
+    // The last presented frame, as the X server shows it, against a golden of
+    // tests/render/golden/. Only the X server is waited for: no frame is drawn meanwhile.
+    void ExpectWindowMatchesGolden(const std::string& name)
+    {
+        const std::filesystem::path golden = engine->repository / "tests/render/golden" / (name + ".png");
+        gfx::Image expected;
+        ASSERT_TRUE(gfx::LoadImage(golden.string(), expected)) << "no golden " << golden;
+
+        // The picture in our framebuffer first: if only the window differs, presenting is at fault.
+        const gfx::Image drawn = engine->Picture();
+        ASSERT_EQ(drawn.width, expected.width);
+        ASSERT_EQ(drawn.height, expected.height);
+        EXPECT_EQ(Compare(drawn, expected).bytes, 0u) << "the framebuffer already differs from " << golden;
+
+        ASSERT_EQ(window->width, expected.width);
+        ASSERT_EQ(window->height, expected.height);
+        std::optional<gfx::Image> shown;
+        Difference difference;
+        const auto deadline = Clock::now() + Patience;
+        do
+        {
+            // Pumping events flushes what is still queued for the X server.
+            WINDOWS->Update(0.016667f);
+            shown = Screenshot(*window, engine->game.path);
+            if (shown)
+                difference = Compare(*shown, expected);
+        } while ((!shown || difference.bytes > 0) && Clock::now() < deadline);
+        ASSERT_TRUE(shown) << "no screenshot of the window at " << window->x << ", " << window->y;
+        if (difference.bytes > 0)
+        {
+            const std::filesystem::path actual =
+                std::filesystem::temp_directory_path() / ("halvendrift-x11-" + name + ".png");
+            gfx::SaveImage(actual.string(), *shown);
+            ADD_FAILURE() << difference.bytes << " bytes differ, the first at pixel (" << difference.column << ", "
+                          << difference.row << "): " << PixelAt(*shown, difference.column, difference.row)
+                          << " shown, " << PixelAt(expected, difference.column, difference.row)
+                          << " in the golden; screenshot written to " << actual;
+        }
+    }
+
+    std::optional<RenderEngine> engine;
+    std::optional<WindowPlace> window;
+};
+
+// The scene of the sprite golden, as the offscreen scene test draws it.
+TEST_F(RenderX11Window, SpritesAndDebugLinesReachTheScreenAsInTheirGolden)
+{
+    RenderEngine& game = MakeEngine(RenderEngine::WindowWidth, RenderEngine::WindowHeight);
+    game.WriteArchetype("Tile", "\tSpriteSize = 20.0 20.0;\n\tTexture = TestAtlas;\n\tAnimationName = Solid;\n");
+    game.WriteArchetype("HalfTile", "\tSpriteSize = 20.0 20.0;\n\tTexture = TestAtlas;\n\tAnimationName = Half;\n");
+    game.WriteArchetype("Marker", "\tSpriteSize = 32.0 32.0;\n\tTexture = TestAtlas;\n\tAnimationName = Marker;\n");
+    game.WriteArchetype("Strip", "\tSpriteSize = 24.0 24.0;\n\tTexture = TestAtlas;\n\tAnimationName = Strip;\n");
+    game.Start();
+    ASSERT_NO_FATAL_FAILURE(WaitUntilShown());
+
+    auto tile = [&](int space, float x, float y, Vec4 color, const char* archetype = "Tile") {
+        if (GameObject* object = game.Spawn(archetype, space, x, y))
+            object->GetSprite()->color = color;
+    };
+    tile(0, -60, 30, {0.2f, 0.4f, 1, 1});
+    tile(1, -50, 20, {1, 0.5f, 0, 0.75f});
+    GameObject* marker = game.Spawn("Marker", 2, 40, -20);
+    ASSERT_NE(marker, nullptr);
+    marker->GetTransform()->rotation = 0.5f;
+    marker->GetTransform()->scale = 1.5f;
+    game.Spawn("Strip", 3, 90, 40);
+    tile(4, 100, -50, {1, 1, 1, 1}, "HalfTile");
+    game.Frame(2);
+    DebugSetColor(0, 1, 0, 1);
+    DebugDrawCircle(-80, -40, 20);
+    DebugSetColor(1, 1, 0, 1);
+    DebugDrawRectangle(60, 30, 40, -20);
+    game.Frame();
+    ExpectWindowMatchesGolden("scene");
+}
+
+// The console's text, the frame rate and debug lines of the overlay golden, at 1280 x 720.
+TEST_F(RenderX11Window, ConsoleTextAndDebugLinesReachTheScreenAsInTheirGolden)
+{
+    RenderEngine& game = MakeEngine(1280, 720);
+    game.WriteConfig("1.0 0.5 0.0 1.0");
+    game.Start();
+    ASSERT_NO_FATAL_FAILURE(WaitUntilShown());
+
+    game.probe->pinnedFps = 59.9f;
+    CONSOLE->open = true;
+    CONSOLE->onLeft = true;
+    CONSOLE->input = ">> spawn Ball";
+    for (const char* line : {"one", "two", "three", "four", "five", "six", "seven", "eight"})
+        CONSOLE->AddLine(line);
+    DebugSetColor(1, 0, 1, 1);
+    DebugMovePen(-600, -340);
+    DebugLineTo(600, 340);
+    DebugSetColor(0, 1, 1, 1);
+    DebugDrawCircle(300, -200, 100);
+    game.Frame();
+    ExpectWindowMatchesGolden("overlay");
+}
+
+}  // namespace

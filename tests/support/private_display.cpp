@@ -1,0 +1,165 @@
+#include "private_display.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Framework::Testing
+{
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+// Bounds the wait for a new X server to say which display it took.
+constexpr auto ServerPatience = std::chrono::seconds(20);
+
+std::vector<char*> Arguments(const std::vector<std::string>& argv)
+{
+    std::vector<char*> pointers;
+    for (const std::string& argument : argv)
+        pointers.push_back(const_cast<char*>(argument.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Milliseconds left until the deadline for poll(), -1 (wait forever) without one.
+int PollTimeout(const std::optional<Clock::time_point>& deadline)
+{
+    if (!deadline)
+        return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+}  // namespace
+
+bool OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions)
+{
+    std::vector<char*> arguments = Arguments(argv);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, arguments[0], actions, nullptr, arguments.data(), environ) != 0)
+        return -1;
+    return pid;
+}
+
+std::optional<std::string> RunProgram(const std::vector<std::string>& argv,
+                                      std::optional<std::chrono::milliseconds> patience)
+{
+    std::optional<Clock::time_point> deadline;
+    if (patience)
+        deadline = Clock::now() + *patience;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    const pid_t pid = Spawn(argv, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    bool late = false;
+    for (;;)
+    {
+        pollfd readable{pipeEnds[0], POLLIN, 0};
+        const int ready = poll(&readable, 1, PollTimeout(deadline));
+        if (ready == 0)
+        {
+            late = true;
+            break;
+        }
+        if (ready < 0)
+            break;
+        char buffer[512];
+        const ssize_t count = read(pipeEnds[0], buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        output.append(buffer, static_cast<size_t>(count));
+    }
+    close(pipeEnds[0]);
+    if (pid < 0)
+        return std::nullopt;
+    int status = 0;
+    if (deadline)
+    {
+        // Closing its output is not ending: wait for the exit within the same bound.
+        while (!late && waitpid(pid, &status, WNOHANG) == 0)
+        {
+            if (Clock::now() >= *deadline)
+                late = true;
+            else
+                poll(nullptr, 0, 5);
+        }
+        if (late)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return std::nullopt;
+        }
+    }
+    else if (waitpid(pid, &status, 0) != pid)
+        return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return output;
+}
+
+bool PrivateDisplay::Start()
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return false;
+    pid = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1920x1080x24", "-nolisten",
+                 "tcp"});
+    close(pipeEnds[1]);
+    const auto deadline = Clock::now() + ServerPatience;
+    std::string number;
+    bool late = false;
+    char c = 0;
+    for (;;)
+    {
+        pollfd readable{pipeEnds[0], POLLIN, 0};
+        if (poll(&readable, 1, PollTimeout(deadline)) == 0)
+            late = true;
+        if (late || read(pipeEnds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    close(pipeEnds[0]);
+    if (pid < 0 || number.empty() || late)
+        return false;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    if (pid > 0)
+    {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+}  // namespace Framework::Testing
