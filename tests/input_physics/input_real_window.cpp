@@ -20,14 +20,13 @@
 #include "input_physics/input.h"
 #include "input_physics/mouse_interaction.h"
 #include "platform/gfx.h"
+#include "private_display.h"
 #include "test_host.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -36,107 +35,20 @@
 #include <thread>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 using namespace Framework;
-namespace fs = std::filesystem;
+using Testing::OnPath;
+using Testing::PrivateDisplay;
+using Testing::RunProgram;
 
 namespace
 {
 
 using Clock = std::chrono::steady_clock;
-// A bound on waiting for the X server, not a timing goal.
+// Bounds on waiting for the X server and its tools, not timing goals.
 constexpr auto Patience = std::chrono::seconds(20);
-
-// ---- The private X server and the tools that drive it ----
-
-bool OnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && access((fs::path(folder) / program).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
-// Starts a program with a fixed argument list (no shell); -1 when it cannot start.
-pid_t Spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions = nullptr)
-{
-    std::vector<char*> arguments;
-    for (const std::string& argument : argv)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, arguments[0], actions, nullptr, arguments.data(), environ) != 0)
-        return -1;
-    return pid;
-}
-
-// Runs a program to its end; its standard output, or nothing if it failed.
-std::optional<std::string> RunProgram(const std::vector<std::string>& argv)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    const pid_t pid = Spawn(argv, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[512];
-    for (ssize_t count; (count = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(count));
-    close(pipeEnds[0]);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return output;
-}
-
-// A private X server for one test; DISPLAY points at it while it lives.
-class PrivateDisplay
-{
-public:
-    bool Start()
-    {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
-            return false;
-        pid = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1920x1080x24", "-nolisten",
-                     "tcp"});
-        close(pipeEnds[1]);
-        std::string number;
-        char c = 0;
-        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(pipeEnds[0]);
-        if (pid < 0 || number.empty())
-            return false;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        return true;
-    }
-
-    ~PrivateDisplay()
-    {
-        if (pid > 0)
-        {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid = -1;
-};
+constexpr auto ToolPatience = std::chrono::milliseconds(10000);
 
 // ---- What reached the board and the objects ----
 
@@ -317,7 +229,8 @@ protected:
         std::optional<unsigned long> found;
         FramesUntil([&] {
             if (auto ids = RunProgram({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(getpid()),
-                                       "--name", "."}))
+                                       "--name", "."},
+                                      ToolPatience))
             {
                 std::istringstream words(*ids);
                 unsigned long id = 0;
@@ -355,7 +268,7 @@ protected:
     bool Xdotool(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), "xdotool");
-        return RunProgram(arguments).has_value();
+        return RunProgram(arguments, ToolPatience).has_value();
     }
 
     // Moves the pointer and runs frames until Input has seen it get there.
