@@ -20,6 +20,7 @@
 #include "menus/console.h"
 #include "platform/os.h"
 #include "platform/os_headless.h"
+#include "input_test_support.h"
 #include "test_host.h"
 
 #include <gtest/gtest.h>
@@ -29,81 +30,10 @@
 #include <vector>
 
 using namespace Framework;
+using namespace Framework::Testing;
 
 namespace
 {
-
-constexpr int ProbeTypeId = 90;  // a component type of these tests alone
-
-// One message as a test sees it: when, which, for which object and which area.
-struct Seen
-{
-    int frame;
-    int id;
-    int objectId;
-    std::string label;
-    int button;
-};
-
-std::string LabelOf(const MouseInteraction* interaction)
-{
-    return interaction ? interaction->label : "";
-}
-
-// The object and area named by a message of one payload class.
-template <class Payload>
-void TakeObjectAndArea(Seen& seen, const Message* message)
-{
-    const auto* payload = static_cast<const Payload*>(message);
-    seen.objectId = payload->objectId;
-    seen.label = LabelOf(payload->interaction);
-}
-
-// What a message says about its button, object and area, by its payload class.
-Seen Describe(int frame, const Message* message)
-{
-    Seen seen{frame, message->id, -1, "", -1};
-    switch (message->id)
-    {
-    case MessageIdMouseTriggered:
-    case MessageIdMouseHeld:
-    case MessageIdMouseDoubleClick:
-    case MessageIdMouseReleased:
-        TakeObjectAndArea<MouseButtonMessage>(seen, message);
-        seen.button = static_cast<const MouseButtonMessage*>(message)->button;
-        break;
-    case MessageIdMouseDragStart:
-        TakeObjectAndArea<MessageMouseDragStart>(seen, message);
-        break;
-    case MessageIdMouseDragEnd:
-        TakeObjectAndArea<MessageMouseDragEnd>(seen, message);
-        break;
-    case MessageIdMouseOverStart:
-        TakeObjectAndArea<MessageMouseOverStart>(seen, message);
-        break;
-    case MessageIdMouseOverEnd:
-        TakeObjectAndArea<MessageMouseOverEnd>(seen, message);
-        break;
-    default:
-        break;
-    }
-    return seen;
-}
-
-std::vector<Seen>* deliveries = nullptr;
-int currentFrame = 0;
-
-// Sits on the test objects and notes every message sent to them.
-class Probe : public GameComponent
-{
-public:
-    void SendMessage(Message* message) override
-    {
-        Seen seen = Describe(currentFrame, message);
-        seen.objectId = static_cast<int>(owner->id);
-        deliveries->push_back(seen);
-    }
-};
 
 constexpr int ClickBroadcasterTypeId = 91;
 int clickBroadcastId = MessageIdNone;
@@ -298,7 +228,7 @@ TEST_F(InputInEngine, OneDragStartPerDragAndTheRightButtonEndsIt)
     EXPECT_EQ(starts[0].objectId, blockId);
     EXPECT_EQ(starts[0].label, "Move");
     ASSERT_EQ(Of(sent, MessageIdMouseDragStart).size(), 1u);
-    EXPECT_EQ(Of(sent, MessageIdMouseDragStart)[0].objectId, blockId);
+    EXPECT_EQ(Of(sent, MessageIdMouseDragStart)[0].receiverId, blockId);
     EXPECT_TRUE(INPUT->mouse.dragging);
 
     MoveTo(0, 0);
@@ -358,7 +288,7 @@ TEST_F(InputInEngine, HoverStartsAndEndsAtTheAreasEdgeOnTurnedBoxesToo)
         {
             EXPECT_EQ(sent[index].id, step.expected[index].first);
             EXPECT_EQ(sent[index].label, step.expected[index].second);
-            EXPECT_EQ(sent[index].objectId, step.x < 100 ? barId : pairId);
+            EXPECT_EQ(sent[index].receiverId, step.x < 100 ? barId : pairId);
         }
     }
     // Hover messages are sent only, never posted.
@@ -386,7 +316,7 @@ TEST_F(InputInEngine, DestroyedHoveredObjectGetsNoEndAndTheNextAreaItsStart)
     Frame();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].id, MessageIdMouseOverStart);
-    EXPECT_EQ(sent[0].objectId, static_cast<int>(second->id));
+    EXPECT_EQ(sent[0].receiverId, static_cast<int>(second->id));
     EXPECT_EQ(INPUT->mouse.hoveredObjectId, static_cast<int>(second->id));
 }
 
@@ -420,7 +350,7 @@ TEST_F(InputInEngine, ClicksGoToTheDeepestAreaAndTheOlderOneOnATie)
         EXPECT_EQ(clicks[0].objectId, static_cast<int>(c.object->id));
         EXPECT_EQ(clicks[0].label, c.label);
         ASSERT_EQ(Of(sent, MessageIdMouseTriggered).size(), 1u);
-        EXPECT_EQ(Of(sent, MessageIdMouseTriggered)[0].objectId, static_cast<int>(c.object->id));
+        EXPECT_EQ(Of(sent, MessageIdMouseTriggered)[0].receiverId, static_cast<int>(c.object->id));
     }
 
     // An object marked destroyed is passed over at once, before the factory deletes it.
@@ -502,7 +432,7 @@ TEST_F(InputInEngine, WhileABallFallsOnlyStopButtonAndHowToPlayAreClicked)
         if (c.reached)
         {
             EXPECT_EQ(sent[0].id, MessageIdMouseTriggered);
-            EXPECT_EQ(sent[0].objectId, static_cast<int>(c.object->id));
+            EXPECT_EQ(sent[0].receiverId, static_cast<int>(c.object->id));
         }
     }
 
@@ -533,7 +463,7 @@ TEST_F(InputInEngine, WhileABallFallsOnlyStopButtonAndHowToPlayAreClicked)
     Frame();
     ASSERT_EQ(Of(posted, MessageIdMouseTriggered).size(), 1u);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].objectId, static_cast<int>(block->id));
+    EXPECT_EQ(sent[0].receiverId, static_cast<int>(block->id));
 }
 
 // The click's owner is settled when it is made: a receiver that drops the ball must not
@@ -592,7 +522,7 @@ TEST_F(InputInEngine, LeftDoubleClickReplacesTheSecondClickAndReachesTheObject)
     EXPECT_EQ(posts, (std::vector<int>{MessageIdMouseTriggered, MessageIdMouseDoubleClick}));
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].id, MessageIdMouseDoubleClick);
-    EXPECT_EQ(sent[1].objectId, static_cast<int>(block->id));
+    EXPECT_EQ(sent[1].receiverId, static_cast<int>(block->id));
     EXPECT_EQ(sent[1].label, "Move");
 }
 

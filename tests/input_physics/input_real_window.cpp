@@ -20,6 +20,7 @@
 #include "input_physics/input.h"
 #include "input_physics/mouse_interaction.h"
 #include "platform/gfx.h"
+#include "input_test_support.h"
 #include "private_display.h"
 #include "test_host.h"
 
@@ -41,6 +42,7 @@ using namespace Framework;
 using Testing::OnPath;
 using Testing::PrivateDisplay;
 using Testing::RunProgram;
+using namespace Framework::Testing;
 
 namespace
 {
@@ -52,91 +54,6 @@ constexpr auto ToolPatience = std::chrono::milliseconds(10000);
 
 // ---- What reached the board and the objects ----
 
-constexpr int ProbeTypeId = 92;  // a component type of this test alone
-
-// One message as the test sees it.
-struct Seen
-{
-    int frame = 0;
-    int id = MessageIdNone;
-    int receiverId = -1;  // the object it was sent to; -1 for a posted copy
-    int objectId = -1;    // the object the message names
-    std::string label;    // the mouse area it names
-    int button = -1;
-    bool hasPosition = false;
-    float x = 0.0f;
-    float y = 0.0f;
-};
-
-template <class Payload>
-void TakeArea(Seen& seen, const Message* message)
-{
-    const auto* payload = static_cast<const Payload*>(message);
-    seen.objectId = payload->objectId;
-    seen.label = payload->interaction ? payload->interaction->label : "";
-}
-
-template <class Payload>
-void TakePosition(Seen& seen, const Message* message)
-{
-    const auto* payload = static_cast<const Payload*>(message);
-    seen.hasPosition = true;
-    seen.x = payload->x;
-    seen.y = payload->y;
-}
-
-Seen Describe(int frame, const Message* message)
-{
-    Seen seen;
-    seen.frame = frame;
-    seen.id = message->id;
-    switch (message->id)
-    {
-    case MessageIdMouseTriggered:
-    case MessageIdMouseHeld:
-    case MessageIdMouseDoubleClick:
-    case MessageIdMouseReleased:
-        TakeArea<MouseButtonMessage>(seen, message);
-        TakePosition<MouseButtonMessage>(seen, message);
-        seen.button = static_cast<const MouseButtonMessage*>(message)->button;
-        break;
-    case MessageIdMouseDragStart:
-        TakeArea<MessageMouseDragStart>(seen, message);
-        TakePosition<MessageMouseDragStart>(seen, message);
-        break;
-    case MessageIdMouseDragEnd:
-        TakeArea<MessageMouseDragEnd>(seen, message);
-        TakePosition<MessageMouseDragEnd>(seen, message);
-        break;
-    case MessageIdMouseOverStart:
-        TakeArea<MessageMouseOverStart>(seen, message);
-        break;
-    case MessageIdMouseOverEnd:
-        TakeArea<MessageMouseOverEnd>(seen, message);
-        break;
-    case MessageIdMouseMove:
-        TakePosition<MessageMouseMove>(seen, message);
-        break;
-    default:
-        break;
-    }
-    return seen;
-}
-
-std::vector<Seen>* deliveries = nullptr;
-int currentFrame = 0;
-
-// Sits on the test objects and notes every message sent to them.
-class Probe : public GameComponent
-{
-public:
-    void SendMessage(Message* message) override
-    {
-        Seen seen = Describe(currentFrame, message);
-        seen.receiverId = static_cast<int>(owner->id);
-        deliveries->push_back(seen);
-    }
-};
 
 const int PostedIds[] = {MessageIdMouseMove,      MessageIdMouseTriggered, MessageIdMouseHeld,
                          MessageIdMouseDoubleClick, MessageIdMouseReleased, MessageIdMouseDragStart,
