@@ -2,6 +2,7 @@
 // sprites stand, which one lies on top, how they turn, fade and animate, the letterbox,
 // and the overlay of debug lines and console text.
 
+#include "golden_scenes.h"
 #include "render_engine.h"
 
 #include "menus/console.h"
@@ -32,10 +33,7 @@ class RenderScenes : public testing::Test
 protected:
     RenderScenes() : engine(Backends::Real)
     {
-        engine.WriteArchetype("Tile", "\tSpriteSize = 20.0 20.0;\n\tTexture = TestAtlas;\n\tAnimationName = Solid;\n");
-        engine.WriteArchetype("HalfTile", "\tSpriteSize = 20.0 20.0;\n\tTexture = TestAtlas;\n\tAnimationName = Half;\n");
-        engine.WriteArchetype("Marker", "\tSpriteSize = 32.0 32.0;\n\tTexture = TestAtlas;\n\tAnimationName = Marker;\n");
-        engine.WriteArchetype("Strip", "\tSpriteSize = 24.0 24.0;\n\tTexture = TestAtlas;\n\tAnimationName = Strip;\n");
+        WriteSceneArchetypes(engine);
         engine.WriteArchetype("Backdrop", "\tSpriteSize = 4000.0 4000.0;\n\tTexture = Letterbox;\n\tZOrder = -100;\n");
         engine.WriteArchetype("Unseen", "\tSpriteSize = 20.0 20.0;\n\tTexture = Unseen;\n\tColor = 0.0 1.0 0.0 1.0;\n");
         // An image descriptor whose picture is missing.
@@ -220,20 +218,7 @@ TEST_F(RenderScenes, MissingImageDrawsInTheSpriteColourAlone)
 TEST_F(RenderScenes, SceneMatchesItsGolden)
 {
     engine.Start();
-    Tile(0, -60, 30, {0.2f, 0.4f, 1, 1});
-    Tile(1, -50, 20, {1, 0.5f, 0, 0.75f});
-    GameObject* marker = engine.Spawn("Marker", 2, 40, -20);
-    marker->GetTransform()->rotation = 0.5f;
-    marker->GetTransform()->scale = 1.5f;
-    engine.Spawn("Strip", 3, 90, 40);
-    Tile(4, 100, -50, {1, 1, 1, 1}, 0, "HalfTile");
-    engine.Frame(2);
-    // Debug lines last one frame: queued for the third.
-    DebugSetColor(0, 1, 0, 1);
-    DebugDrawCircle(-80, -40, 20);
-    DebugSetColor(1, 1, 0, 1);
-    DebugDrawRectangle(60, 30, 40, -20);
-    engine.Frame();
+    DrawGoldenScene(engine);
     engine.ExpectMatchesGolden("scene");
 }
 
@@ -285,25 +270,14 @@ TEST_F(Letterbox, BarsHideWhatLiesBeyondTheTopAndBottomOfTheView)
 class Overlay : public testing::Test
 {
 protected:
-    Overlay() : engine(Backends::Real, false, 1280, 720) { engine.WriteConfig("1.0 0.5 0.0 1.0"); }
+    Overlay() : engine(Backends::Real, false, 1280, 720) { engine.WriteConfig(OverlayFontColor); }
     RenderEngine engine;
 };
 
 TEST_F(Overlay, ConsoleTextAndDebugLinesMatchTheirGolden)
 {
     engine.Start();
-    engine.probe->pinnedFps = 59.9f;
-    CONSOLE->open = true;
-    CONSOLE->onLeft = true;
-    CONSOLE->input = ">> spawn Ball";
-    for (const char* line : {"one", "two", "three", "four", "five", "six", "seven", "eight"})
-        CONSOLE->AddLine(line);
-    DebugSetColor(1, 0, 1, 1);
-    DebugMovePen(-600, -340);
-    DebugLineTo(600, 340);
-    DebugSetColor(0, 1, 1, 1);
-    DebugDrawCircle(300, -200, 100);
-    engine.Frame();
+    DrawGoldenOverlay(engine);
     engine.ExpectMatchesGolden("overlay");
 }
 

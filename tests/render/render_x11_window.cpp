@@ -6,11 +6,10 @@
 // private Xvfb of its own so that no other window, pointer or focus change can fall on the
 // screenshot (ctest runs each test as a program of its own).
 
+#include "golden_scenes.h"
 #include "render_engine.h"
 
-#include "menus/console.h"
 #include "private_display.h"
-#include "render/debug_draw.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -223,31 +222,10 @@ protected:
 TEST_F(RenderX11Window, SpritesAndDebugLinesReachTheScreenAsInTheirGolden)
 {
     RenderEngine& game = MakeEngine(RenderEngine::WindowWidth, RenderEngine::WindowHeight);
-    game.WriteArchetype("Tile", "\tSpriteSize = 20.0 20.0;\n\tTexture = TestAtlas;\n\tAnimationName = Solid;\n");
-    game.WriteArchetype("HalfTile", "\tSpriteSize = 20.0 20.0;\n\tTexture = TestAtlas;\n\tAnimationName = Half;\n");
-    game.WriteArchetype("Marker", "\tSpriteSize = 32.0 32.0;\n\tTexture = TestAtlas;\n\tAnimationName = Marker;\n");
-    game.WriteArchetype("Strip", "\tSpriteSize = 24.0 24.0;\n\tTexture = TestAtlas;\n\tAnimationName = Strip;\n");
+    WriteSceneArchetypes(game);
     game.Start();
     ASSERT_NO_FATAL_FAILURE(WaitUntilShown());
-
-    auto tile = [&](int space, float x, float y, Vec4 color, const char* archetype = "Tile") {
-        if (GameObject* object = game.Spawn(archetype, space, x, y))
-            object->GetSprite()->color = color;
-    };
-    tile(0, -60, 30, {0.2f, 0.4f, 1, 1});
-    tile(1, -50, 20, {1, 0.5f, 0, 0.75f});
-    GameObject* marker = game.Spawn("Marker", 2, 40, -20);
-    ASSERT_NE(marker, nullptr);
-    marker->GetTransform()->rotation = 0.5f;
-    marker->GetTransform()->scale = 1.5f;
-    game.Spawn("Strip", 3, 90, 40);
-    tile(4, 100, -50, {1, 1, 1, 1}, "HalfTile");
-    game.Frame(2);
-    DebugSetColor(0, 1, 0, 1);
-    DebugDrawCircle(-80, -40, 20);
-    DebugSetColor(1, 1, 0, 1);
-    DebugDrawRectangle(60, 30, 40, -20);
-    game.Frame();
+    DrawGoldenScene(game);
     ExpectWindowMatchesGolden("scene");
 }
 
@@ -255,22 +233,10 @@ TEST_F(RenderX11Window, SpritesAndDebugLinesReachTheScreenAsInTheirGolden)
 TEST_F(RenderX11Window, ConsoleTextAndDebugLinesReachTheScreenAsInTheirGolden)
 {
     RenderEngine& game = MakeEngine(1280, 720);
-    game.WriteConfig("1.0 0.5 0.0 1.0");
+    game.WriteConfig(OverlayFontColor);
     game.Start();
     ASSERT_NO_FATAL_FAILURE(WaitUntilShown());
-
-    game.probe->pinnedFps = 59.9f;
-    CONSOLE->open = true;
-    CONSOLE->onLeft = true;
-    CONSOLE->input = ">> spawn Ball";
-    for (const char* line : {"one", "two", "three", "four", "five", "six", "seven", "eight"})
-        CONSOLE->AddLine(line);
-    DebugSetColor(1, 0, 1, 1);
-    DebugMovePen(-600, -340);
-    DebugLineTo(600, 340);
-    DebugSetColor(0, 1, 1, 1);
-    DebugDrawCircle(300, -200, 100);
-    game.Frame();
+    DrawGoldenOverlay(game);
     ExpectWindowMatchesGolden("overlay");
 }
 
