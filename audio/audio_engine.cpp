@@ -4,7 +4,7 @@
 #include "core/message.h"
 #include "core/message_board.h"
 #include "gameplay/level_manager.h"
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 
 #include <sys/mman.h>
 

@@ -2,7 +2,7 @@
 // finished mix) and 16 notes sounding on top, as a fraction of the buffer's own 10.7 ms.
 #include "audio/audio_engine.h"
 #include "audio/sound_ids.h"
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "core/resource_manager.h"
 #include "core/transform.h"
 #include "gameplay/level_manager.h"
-#include "platform/gfx_bare_quads.h"
+#include "platform/gfx/gfx_bare_quads.h"
 #include "render/graphics.h"
 #include "render/sprite.h"
 #include "../tests/render/render_test_support.h"

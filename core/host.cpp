@@ -1,6 +1,6 @@
 #include "core/host.h"
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 namespace Framework
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/system.h"
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 #include <cstdint>
 #include <string>

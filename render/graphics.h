@@ -2,8 +2,8 @@
 
 #include "core/resource.h"
 #include "core/system.h"
-#include "platform/gfx.h"
-#include "platform/os.h"
+#include "platform/gfx/gfx.h"
+#include "platform/os/os.h"
 
 #include <cstdint>
 #include <memory>

@@ -10,10 +10,10 @@
 #include "core/message.h"
 #include "core/message_board.h"
 #include "gameplay/level_manager.h"
-#include "platform/gfx.h"
-#include "platform/os.h"
-#include "platform/os_headless.h"
-#include "platform/sound.h"
+#include "platform/gfx/gfx.h"
+#include "platform/os/os.h"
+#include "platform/os/os_headless.h"
+#include "platform/sound/sound.h"
 #include "test_host.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/sound_bank.h"
+#include "platform/sound/sound_bank.h"
 #include "sound_test_support.h"
 #include "test_host.h"
 

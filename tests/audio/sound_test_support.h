@@ -3,7 +3,7 @@
 // A sound engine started the way the game starts it, on the offline output, with the game's
 // banks (or banks from a given folder), and helpers that measure what it renders.
 
-#include "platform/sound.h"
+#include "platform/sound/sound.h"
 
 #include <sys/mman.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sound_queue.h"
+#include "platform/sound/sound_queue.h"
 #include "sound_test_support.h"
 
 #include <gtest/gtest.h>

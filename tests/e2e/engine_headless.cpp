@@ -3,9 +3,9 @@
 #include "core/message.h"
 #include "core/object_factory.h"
 #include "core/windows_system.h"
-#include "platform/gfx.h"
-#include "platform/os.h"
-#include "platform/os_headless.h"
+#include "platform/gfx/gfx.h"
+#include "platform/os/os.h"
+#include "platform/os/os_headless.h"
 #include "test_host.h"
 
 #include <gtest/gtest.h>

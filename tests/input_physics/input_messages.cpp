@@ -18,8 +18,8 @@
 #include "input_physics/input.h"
 #include "input_physics/mouse_interaction.h"
 #include "menus/console.h"
-#include "platform/os.h"
-#include "platform/os_headless.h"
+#include "platform/os/os.h"
+#include "platform/os/os_headless.h"
 #include "input_test_support.h"
 #include "test_host.h"
 

@@ -19,7 +19,7 @@
 #include "core/windows_system.h"
 #include "input_physics/input.h"
 #include "input_physics/mouse_interaction.h"
-#include "platform/gfx.h"
+#include "platform/gfx/gfx.h"
 #include "input_test_support.h"
 #include "private_display.h"
 #include "test_host.h"

@@ -14,10 +14,10 @@
 #include "gameplay/level_manager.h"
 #include "input_physics/body.h"
 #include "input_physics/physics.h"
-#include "platform/gfx.h"
+#include "platform/gfx/gfx.h"
 #include "render/debug_draw.h"
-#include "platform/os.h"
-#include "platform/os_headless.h"
+#include "platform/os/os.h"
+#include "platform/os/os_headless.h"
 #include "data_text.h"
 #include "test_host.h"
 

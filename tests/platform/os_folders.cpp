@@ -1,7 +1,7 @@
 // Folders and files of the platform layer: the Documents folder as the desktop names it,
 // folder creation, listing by pattern and deletion.
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 #include "test_host.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The platform window layer on its headless backend: the message queue, the desktop's
 // double-click rule, the close path, the class cursor and the window frame arithmetic.
 
-#include "platform/os.h"
-#include "platform/os_headless.h"
+#include "platform/os/os.h"
+#include "platform/os/os_headless.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "core/message_board.h"
 #include "core/windows_system.h"
 #include "input_physics/input.h"
-#include "platform/os.h"
+#include "platform/os/os.h"
 #include "private_display.h"
 #include "test_host.h"
 

@@ -10,8 +10,8 @@
 #include "core/transform.h"
 #include "core/windows_system.h"
 #include "input_physics/input.h"
-#include "platform/os.h"
-#include "platform/os_headless.h"
+#include "platform/os/os.h"
+#include "platform/os/os_headless.h"
 #include "test_host.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The cooperative level both graphics backends share, driven through the headless ones:
 // focus comes and goes as the desktop would move it.
 
-#include "platform/os_headless.h"
+#include "platform/os/os_headless.h"
 #include "render_test_support.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // files a game folder of their own starts with, a shown window for a graphics device of
 // their own, pixels of a picture read back, and the arguments of recorded headless calls.
 
-#include "platform/gfx.h"
-#include "platform/gfx_headless.h"
-#include "platform/os.h"
+#include "platform/gfx/gfx.h"
+#include "platform/gfx/gfx_headless.h"
+#include "platform/os/os.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,5 @@
-#include "platform/sound.h"
-#include "platform/sound_stream.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_stream.h"
 
 #include <fstream>
 #include <iterator>

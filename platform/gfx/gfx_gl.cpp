@@ -1,8 +1,8 @@
-#include "platform/gfx_backends.h"
-#include "platform/gfx_effect_file.h"
-#include "platform/gfx_font_atlas.h"
-#include "platform/gfx_gl_functions.h"
-#include "platform/os_sdl_window.h"
+#include "platform/gfx/gfx_backends.h"
+#include "platform/gfx/gfx_effect_file.h"
+#include "platform/gfx/gfx_font_atlas.h"
+#include "platform/gfx/gfx_gl_functions.h"
+#include "platform/os/os_sdl_window.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gfx_effect_file.h"
+#include "platform/gfx/gfx_effect_file.h"
 
 #include <fstream>
 #include <map>

@@ -2,7 +2,7 @@
 
 // Platform-internal: the glyphs of a font rasterised by FreeType into one coverage image.
 
-#include "platform/gfx.h"
+#include "platform/gfx/gfx.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,10 +4,10 @@
 // of a buffer, runs the music clocks, schedules notes sample by sample, renders the two
 // synthesizers and mixes them through the bus gains. It never allocates or waits.
 
-#include "platform/sound.h"
-#include "platform/sound_bank.h"
-#include "platform/sound_queue.h"
-#include "platform/sound_synth.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_bank.h"
+#include "platform/sound/sound_queue.h"
+#include "platform/sound/sound_synth.h"
 
 #include <array>
 #include <atomic>

@@ -4,7 +4,7 @@
 // OpenGL on the current context, one draw call each, with nothing around them. Only the
 // real backend has it; benchmarks measure the renderer's frame against it.
 
-#include "platform/gfx.h"
+#include "platform/gfx/gfx.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // Platform-internal: the SDL window behind an os::Window, for the renderer's GL context.
 // Only platform/ includes this.
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 struct SDL_Window;
 

@@ -1,4 +1,4 @@
-#include "platform/gfx_font_atlas.h"
+#include "platform/gfx/gfx_font_atlas.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

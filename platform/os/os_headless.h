@@ -3,7 +3,7 @@
 // Test controls of the headless backend: what a desktop would do to the game's window.
 // Only meaningful after os::UseHeadless().
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 // Platform-internal: the two graphics backends and the rules they share.
 
-#include "platform/gfx.h"
+#include "platform/gfx/gfx.h"
 
 namespace gfx {
 

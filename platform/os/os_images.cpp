@@ -1,6 +1,6 @@
 // The program's own cursor and icon images, drawn here so the binary needs no image files.
 
-#include "platform/os_internal.h"
+#include "platform/os/os_internal.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // The headless graphics backend, for tests: it draws nothing and records every device,
 // effect and font call in order. Tests read the record and set the faults below.
 
-#include "platform/gfx.h"
+#include "platform/gfx/gfx.h"
 
 #include <functional>
 #include <string>

@@ -4,7 +4,7 @@
 // out in music ticks or samples, channels assigned. Banks are read on the game thread and
 // then handed to the audio thread, which only reads them.
 
-#include "platform/sound_memory.h"
+#include "platform/sound/sound_memory.h"
 
 #include <array>
 #include <cstdint>

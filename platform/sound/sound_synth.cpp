@@ -1,5 +1,5 @@
-#include "platform/sound.h"
-#include "platform/sound_synth.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_synth.h"
 
 #include <fluidsynth.h>
 

@@ -1,6 +1,6 @@
-#include "platform/sound.h"
-#include "platform/sound_memory.h"
-#include "platform/sound_output.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_memory.h"
+#include "platform/sound/sound_output.h"
 
 #include <array>
 #include <atomic>

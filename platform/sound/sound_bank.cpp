@@ -1,5 +1,5 @@
-#include "platform/sound.h"
-#include "platform/sound_bank.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_bank.h"
 
 #include <algorithm>
 #include <cctype>

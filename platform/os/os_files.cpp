@@ -1,6 +1,6 @@
 // Folders and files, the same for both backends.
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 #include <algorithm>
 #include <cerrno>

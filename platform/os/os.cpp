@@ -1,6 +1,6 @@
-#include "platform/os.h"
+#include "platform/os/os.h"
 
-#include "platform/os_internal.h"
+#include "platform/os/os_internal.h"
 
 #include <algorithm>
 #include <chrono>

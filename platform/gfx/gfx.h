@@ -13,7 +13,7 @@
 // keyboard focus (os::ActiveWindow); once focus returns it waits to be reset. A windowed
 // device is never lost. Reset fails while render targets or a held back buffer are alive.
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 #include <cstdint>
 #include <memory>

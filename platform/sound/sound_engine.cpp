@@ -1,9 +1,9 @@
-#include "platform/sound.h"
-#include "platform/sound_bank.h"
-#include "platform/sound_memory.h"
-#include "platform/sound_mixer.h"
-#include "platform/sound_output.h"
-#include "platform/sound_stream.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_bank.h"
+#include "platform/sound/sound_memory.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/sound/sound_output.h"
+#include "platform/sound/sound_stream.h"
 
 #include <algorithm>
 #include <cmath>

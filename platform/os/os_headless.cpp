@@ -1,9 +1,9 @@
 // The headless backend: windows are plain records on one imaginary monitor; nothing is drawn
 // and the desktop's events are whatever a test injects through os_headless.h.
 
-#include "platform/os_headless.h"
+#include "platform/os/os_headless.h"
 
-#include "platform/os_internal.h"
+#include "platform/os/os_internal.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "platform/gfx_headless.h"
+#include "platform/gfx/gfx_headless.h"
 
-#include "platform/gfx_backends.h"
-#include "platform/gfx_effect_file.h"
+#include "platform/gfx/gfx_backends.h"
+#include "platform/gfx/gfx_effect_file.h"
 
 #include "stb_image.h"
 

@@ -1,8 +1,8 @@
 // The real backend: SDL2 windows under X11, Wayland or SDL's offscreen driver.
 
-#include "platform/os_sdl_window.h"
+#include "platform/os/os_sdl_window.h"
 
-#include "platform/os_internal.h"
+#include "platform/os/os_internal.h"
 
 #include <SDL.h>
 

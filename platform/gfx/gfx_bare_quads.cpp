@@ -1,6 +1,6 @@
-#include "platform/gfx_bare_quads.h"
+#include "platform/gfx/gfx_bare_quads.h"
 
-#include "platform/gfx_gl_functions.h"
+#include "platform/gfx/gfx_gl_functions.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,5 +1,5 @@
-#include "platform/sound.h"
-#include "platform/sound_memory.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_memory.h"
 
 namespace sound
 {

@@ -4,7 +4,7 @@
 // window classes, the windows, the message queue, the double-click rule and the cursors; a
 // backend only owns the native side (a real SDL window, or nothing).
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 #include <cstdint>
 #include <memory>

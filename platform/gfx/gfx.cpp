@@ -1,6 +1,6 @@
-#include "platform/gfx.h"
+#include "platform/gfx/gfx.h"
 
-#include "platform/gfx_backends.h"
+#include "platform/gfx/gfx_backends.h"
 
 #include "stb_image.h"
 #include "stb_image_write.h"
