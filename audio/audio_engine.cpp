@@ -42,15 +42,9 @@ bool Append(std::vector<Message*>& buffer, Message* message)
 
 }  // namespace
 
-void* AudioAllocHook(size_t size)
-{
-    return std::malloc(size);
-}
+void* AudioAllocHook(size_t size) { return std::malloc(size); }
 
-void AudioFreeHook(void* block)
-{
-    std::free(block);
-}
+void AudioFreeHook(void* block) { std::free(block); }
 
 void* AudioVirtualAllocHook(void* address, size_t size, uint32_t allocationType, uint32_t protection)
 {
@@ -71,7 +65,8 @@ bool InitSoundEngine()
 {
     sound::MemorySettings memorySettings;
     memorySettings.maxPools = MaxMemoryPools;
-    memorySettings.hooks = sound::MemoryHooks{&AudioAllocHook, &AudioFreeHook, &AudioVirtualAllocHook, &AudioVirtualFreeHook};
+    memorySettings.hooks =
+        sound::MemoryHooks{&AudioAllocHook, &AudioFreeHook, &AudioVirtualAllocHook, &AudioVirtualFreeHook};
     if (sound::InitMemory(memorySettings) != sound::Result::Success)
         return false;
 
@@ -92,8 +87,7 @@ bool InitSoundEngine()
     return true;
 }
 
-AudioEngine::AudioEngine()
-    : incoming(&firstBuffer), spare(&secondBuffer)
+AudioEngine::AudioEngine() : incoming(&firstBuffer), spare(&secondBuffer)
 {
     AUDIO = this;
     if (!InitSoundEngine())
@@ -159,7 +153,8 @@ void AudioEngine::Update(float dt)
 void MusicSyncCallback(uint32_t notification, const sound::CallbackInfo* info)
 {
     (void)info;
-    const int32_t musicId = LEVEL_MANAGER != nullptr ? LEVEL_MANAGER->verseRecorder.musicId.load(std::memory_order_relaxed) : 0;
+    const int32_t musicId =
+        LEVEL_MANAGER != nullptr ? LEVEL_MANAGER->verseRecorder.musicId.load(std::memory_order_relaxed) : 0;
     if (musicId <= 0)
         return;
     Message* message = nullptr;
@@ -187,9 +182,6 @@ void MusicSyncCallback(uint32_t notification, const sound::CallbackInfo* info)
         delete message;  // nowhere to queue it: the notification is dropped
 }
 
-uint32_t PostSoundEvent(uint32_t eventId)
-{
-    return sound::PostEvent(eventId, SoundGameObject, 0, nullptr, nullptr);
-}
+uint32_t PostSoundEvent(uint32_t eventId) { return sound::PostEvent(eventId, SoundGameObject, 0, nullptr, nullptr); }
 
 }  // namespace Framework

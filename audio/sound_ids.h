@@ -82,12 +82,9 @@ struct LevelMusicEvent
 };
 
 constexpr LevelMusicEvent LevelMusicEvents[] = {
-    {1, Verse1PlayEvent, Verse1StopEvent, Verse1NoteEvent},
-    {3, Verse2PlayEvent, Verse2StopEvent, Verse2NoteEvent},
-    {4, Verse3PlayEvent, Verse3StopEvent, Verse3NoteEvent},
-    {5, Verse4PlayEvent, Verse4StopEvent, Verse4NoteEvent},
-    {90, StartupMusicPlayEvent, StartupMusicStopEvent, 0},
-    {100, InterludeMusicPlayEvent, InterludeMusicStopEvent, 0},
+    {1, Verse1PlayEvent, Verse1StopEvent, Verse1NoteEvent}, {3, Verse2PlayEvent, Verse2StopEvent, Verse2NoteEvent},
+    {4, Verse3PlayEvent, Verse3StopEvent, Verse3NoteEvent}, {5, Verse4PlayEvent, Verse4StopEvent, Verse4NoteEvent},
+    {90, StartupMusicPlayEvent, StartupMusicStopEvent, 0},  {100, InterludeMusicPlayEvent, InterludeMusicStopEvent, 0},
 };
 
 // Other events.

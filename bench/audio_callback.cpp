@@ -34,7 +34,8 @@ public:
     static void PostSixteenNotes()
     {
         const uint32_t layers[] = {NoteLayer1Switch, NoteLayer2Switch, NoteLayer3Switch};
-        const uint32_t bands[] = {PitchBand1Switch, PitchBand2Switch, PitchBand3Switch, PitchBand4Switch, PitchBand5Switch};
+        const uint32_t bands[] = {PitchBand1Switch, PitchBand2Switch, PitchBand3Switch, PitchBand4Switch,
+                                  PitchBand5Switch};
         for (int note = 0; note < 16; ++note)
         {
             sound::SetSwitch(NoteLayerSwitch, layers[note % 3], SoundGameObject);
@@ -65,8 +66,8 @@ void AudioCallbackWithVerseAndSixteenNotes(benchmark::State& state)
         sound::RenderOffline(buffer.data(), BufferFrames);
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.counters["fraction_of_real_time"] =
-        benchmark::Counter(double(state.iterations()) * BufferSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["fraction_of_real_time"] = benchmark::Counter(
+        double(state.iterations()) * BufferSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(AudioCallbackWithVerseAndSixteenNotes)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

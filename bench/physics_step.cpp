@@ -93,8 +93,7 @@ void PhysicsStep(benchmark::State& state)
             ExpireMessages();
     }
     state.counters["bodies"] = static_cast<double>(physics.bodies.count);
-    state.counters["contacts"] =
-        benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
+    state.counters["contacts"] = benchmark::Counter(static_cast<double>(contacts), benchmark::Counter::kAvgIterations);
     factory.DestroyAllObjects();
 }
 

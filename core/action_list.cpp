@@ -7,10 +7,7 @@
 namespace Framework
 {
 
-ActionList::~ActionList()
-{
-    Clear();
-}
+ActionList::~ActionList() { Clear(); }
 
 void ActionList::PushFront(Action* action)
 {

@@ -9,30 +9,15 @@ namespace Framework
 {
 
 // Bytes compare as signed 8-bit values, so nothing at 128 or above is in any class.
-bool IsDigitChar(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
-bool IsIdentifierStart(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '\\';
-}
+bool IsIdentifierStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '\\'; }
 
-bool IsIdentifierChar(char c)
-{
-    return IsIdentifierStart(c) || IsDigitChar(c);
-}
+bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || IsDigitChar(c); }
 
-bool IsBraceChar(char c)
-{
-    return c == '{' || c == '}';
-}
+bool IsBraceChar(char c) { return c == '{' || c == '}'; }
 
-bool IsDataTokenChar(char c)
-{
-    return IsIdentifierChar(c) || c == '[' || c == ']' || IsBraceChar(c);
-}
+bool IsDataTokenChar(char c) { return IsIdentifierChar(c) || c == '[' || c == ']' || IsBraceChar(c); }
 
 namespace
 {
@@ -51,10 +36,7 @@ size_t IdentifierEnd(const std::string& line, size_t from)
 }
 
 // Lines whose first token character is one of these carry nothing.
-bool IsIgnoredLead(char c)
-{
-    return c == '[' || c == ']' || IsDigitChar(c);
-}
+bool IsIgnoredLead(char c) { return c == '[' || c == ']' || IsDigitChar(c); }
 
 size_t SkipDigits(const std::string& text, size_t at)
 {

@@ -24,10 +24,7 @@ constexpr float SlowFrameSeconds = 0.02f;
 constexpr int SlowFramesBeforeDrop = 1000;
 }  // namespace
 
-CoreEngine::CoreEngine()
-{
-    CORE = this;
-}
+CoreEngine::CoreEngine() { CORE = this; }
 
 CoreEngine::~CoreEngine()
 {
@@ -39,10 +36,7 @@ CoreEngine::~CoreEngine()
         CORE = nullptr;
 }
 
-void CoreEngine::AddSystem(System* system)
-{
-    systems.push_back(system);
-}
+void CoreEngine::AddSystem(System* system) { systems.push_back(system); }
 
 void CoreEngine::Initialize()
 {

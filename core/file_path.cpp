@@ -5,26 +5,44 @@
 namespace Framework
 {
 
-std::string UserFolder()
-{
-    return WINDOWS ? WINDOWS->userFolder : std::string();
-}
+std::string UserFolder() { return WINDOWS ? WINDOWS->userFolder : std::string(); }
 
 FilePath::FilePath(int kind, const std::string& fileName)
 {
     switch (kind)
     {
-    case FilePathArchetype: directory = "Data/Archetypes/"; break;
-    case FilePathData: directory = "Data/"; break;
-    case FilePathImage: directory = "Data/Images/"; break;
-    case FilePathLevel: directory = "Data/Levels/"; break;
-    case FilePathShader: directory = "Data/Shaders/"; break;
-    case FilePathAudio: directory = "Data/Audio/"; break;
-    case FilePathLog: directory = "Files/Logs/"; break;
-    case FilePathReplayLog: directory = "Data/ReplayLogs/"; break;
-    case FilePathSavedLevel: directory = UserFolder() + "SavedLevels/"; break;
-    case FilePathSavedMusic: directory = UserFolder() + "SavedMusic/"; break;
-    default: break;
+    case FilePathArchetype:
+        directory = "Data/Archetypes/";
+        break;
+    case FilePathData:
+        directory = "Data/";
+        break;
+    case FilePathImage:
+        directory = "Data/Images/";
+        break;
+    case FilePathLevel:
+        directory = "Data/Levels/";
+        break;
+    case FilePathShader:
+        directory = "Data/Shaders/";
+        break;
+    case FilePathAudio:
+        directory = "Data/Audio/";
+        break;
+    case FilePathLog:
+        directory = "Files/Logs/";
+        break;
+    case FilePathReplayLog:
+        directory = "Data/ReplayLogs/";
+        break;
+    case FilePathSavedLevel:
+        directory = UserFolder() + "SavedLevels/";
+        break;
+    case FilePathSavedMusic:
+        directory = UserFolder() + "SavedMusic/";
+        break;
+    default:
+        break;
     }
     SetFilePath(fileName);
 }

@@ -23,20 +23,11 @@ GameComponent* GameObject::GetComponent(int typeId) const
     return nullptr;
 }
 
-Transform* GameObject::GetTransform() const
-{
-    return static_cast<Transform*>(GetComponent(ComponentTypeTransform));
-}
+Transform* GameObject::GetTransform() const { return static_cast<Transform*>(GetComponent(ComponentTypeTransform)); }
 
-Sprite* GameObject::GetSprite() const
-{
-    return static_cast<Sprite*>(GetComponent(ComponentTypeSprite));
-}
+Sprite* GameObject::GetSprite() const { return static_cast<Sprite*>(GetComponent(ComponentTypeSprite)); }
 
-Body* GameObject::GetBody() const
-{
-    return static_cast<Body*>(GetComponent(ComponentTypeBody));
-}
+Body* GameObject::GetBody() const { return static_cast<Body*>(GetComponent(ComponentTypeBody)); }
 
 LogicComponent* GameObject::GetLogicComponent() const
 {

@@ -11,7 +11,7 @@ namespace Framework
 // and a temporary folder before building the engine.
 struct Host
 {
-    std::function<int()> milliseconds;           // counts from a fixed start
+    std::function<int()> milliseconds;             // counts from a fixed start
     std::function<std::string()> documentsFolder;  // no trailing separator
 };
 

@@ -93,10 +93,16 @@ using MessageMusicSegment = SimpleMessage<MessageIdMusicSegment>;
 class MessageCollision : public Message
 {
 public:
-    MessageCollision(float normalX, float normalY, float impulse, uint32_t objectIdA, uint32_t objectIdB,
-                     float pointX, float pointY)
-        : Message(MessageIdCollision), normalX(normalX), normalY(normalY), impulse(impulse),
-          objectIdA(objectIdA), objectIdB(objectIdB), pointX(pointX), pointY(pointY)
+    MessageCollision(float normalX, float normalY, float impulse, uint32_t objectIdA, uint32_t objectIdB, float pointX,
+                     float pointY)
+        : Message(MessageIdCollision),
+          normalX(normalX),
+          normalY(normalY),
+          impulse(impulse),
+          objectIdA(objectIdA),
+          objectIdB(objectIdB),
+          pointX(pointX),
+          pointY(pointY)
     {
     }
     float normalX, normalY, impulse;
@@ -114,9 +120,7 @@ public:
 class MessageMouseMove : public Message
 {
 public:
-    MessageMouseMove(float x, float y, float dx, float dy) : Message(MessageIdMouseMove), x(x), y(y), dx(dx), dy(dy)
-    {
-    }
+    MessageMouseMove(float x, float y, float dx, float dy) : Message(MessageIdMouseMove), x(x), y(y), dx(dx), dy(dy) {}
     float x, y, dx, dy;
 };
 
@@ -128,7 +132,11 @@ class MouseButtonMessage : public Message
 {
 public:
     MouseButtonMessage(int messageId, int button, float x, float y, MouseInteraction* interaction)
-        : Message(messageId), button(button), x(x), y(y), objectId(InteractionOwnerId(interaction)),
+        : Message(messageId),
+          button(button),
+          x(x),
+          y(y),
+          objectId(InteractionOwnerId(interaction)),
           interaction(interaction)
     {
     }

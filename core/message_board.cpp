@@ -8,10 +8,7 @@ namespace Framework
 
 MessagingSystem* MESSAGING = nullptr;
 
-MessagingSystem::MessagingSystem()
-{
-    MESSAGING = this;
-}
+MessagingSystem::MessagingSystem() { MESSAGING = this; }
 
 MessagingSystem::~MessagingSystem()
 {

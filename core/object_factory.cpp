@@ -137,10 +137,7 @@ std::vector<GameObject*> GameObjectFactory::FindObjectsByName(const std::string&
     return found;
 }
 
-void GameObjectFactory::QueueForDestruction(GameObject* object)
-{
-    LinkAtTail(destroyQueue, object);
-}
+void GameObjectFactory::QueueForDestruction(GameObject* object) { LinkAtTail(destroyQueue, object); }
 
 void GameObjectFactory::Update(float)
 {

@@ -22,10 +22,7 @@ TextureResource::~TextureResource()
         GRAPHICS->ReleaseTexture(texture);
 }
 
-void TextureResource::ReadDataFile()
-{
-    descriptor = ReadFlatFile(FilePath(FilePathImage, name + ".txt").fullPath);
-}
+void TextureResource::ReadDataFile() { descriptor = ReadFlatFile(FilePath(FilePathImage, name + ".txt").fullPath); }
 
 void TextureResource::Load()
 {
@@ -55,30 +52,20 @@ void LevelResource::ReadDataFile()
     }
 }
 
-ArchetypeResource::ArchetypeResource(const std::string& fileName)
-    : Resource(StripTxt(fileName), ResourceArchetype)
+ArchetypeResource::ArchetypeResource(const std::string& fileName) : Resource(StripTxt(fileName), ResourceArchetype)
 {
     ReadDataFile();
 }
 
-void ArchetypeResource::ReadDataFile()
-{
-    blocks = ReadBlockFile(FilePath(FilePathArchetype, name + ".txt").fullPath);
-}
+void ArchetypeResource::ReadDataFile() { blocks = ReadBlockFile(FilePath(FilePathArchetype, name + ".txt").fullPath); }
 
 ShaderResource::ShaderResource(const std::string& fileName)
     : Resource(fileName, ResourceShader), path(FilePathShader, fileName)
 {
 }
 
-ConfigResource::ConfigResource() : Resource("ConfigFile", ResourceConfig)
-{
-    ReadDataFile();
-}
+ConfigResource::ConfigResource() : Resource("ConfigFile", ResourceConfig) { ReadDataFile(); }
 
-void ConfigResource::ReadDataFile()
-{
-    blocks = ReadBlockFile(FilePath(FilePathData, "ConfigFile.txt").fullPath);
-}
+void ConfigResource::ReadDataFile() { blocks = ReadBlockFile(FilePath(FilePathData, "ConfigFile.txt").fullPath); }
 
 }  // namespace Framework

@@ -110,20 +110,28 @@ void ResourceManager::AddResource(const std::string& fileName, ResourceType kind
 {
     switch (kind)
     {
-    case ResourceTexture: Register(new TextureResource(fileName)); break;
+    case ResourceTexture:
+        Register(new TextureResource(fileName));
+        break;
     case ResourceLevel:
-    case ResourceSavedLevel: Register(new LevelResource(fileName, kind)); break;
-    case ResourceArchetype: Register(new ArchetypeResource(fileName)); break;
-    case ResourceShader: Register(new ShaderResource(fileName)); break;
-    case ResourceConfig: Register(new ConfigResource()); break;
-    default: break;  // no such kind: nothing to make
+    case ResourceSavedLevel:
+        Register(new LevelResource(fileName, kind));
+        break;
+    case ResourceArchetype:
+        Register(new ArchetypeResource(fileName));
+        break;
+    case ResourceShader:
+        Register(new ShaderResource(fileName));
+        break;
+    case ResourceConfig:
+        Register(new ConfigResource());
+        break;
+    default:
+        break;  // no such kind: nothing to make
     }
 }
 
-ConfigResource* ResourceManager::Config() const
-{
-    return static_cast<ConfigResource*>(GetResource(ConfigId));
-}
+ConfigResource* ResourceManager::Config() const { return static_cast<ConfigResource*>(GetResource(ConfigId)); }
 
 DataBlock* ResourceManager::ConfigBlock(const std::string& name) const
 {

@@ -12,15 +12,9 @@ constexpr float Mat3::*Cells[9] = {&Mat3::m00, &Mat3::m01, &Mat3::m02, &Mat3::m1
                                    &Mat3::m12, &Mat3::m20, &Mat3::m21, &Mat3::m22};
 }  // namespace
 
-float Mat3::At(int row, int column) const
-{
-    return this->*Cells[row * 3 + column];
-}
+float Mat3::At(int row, int column) const { return this->*Cells[row * 3 + column]; }
 
-float& Mat3::At(int row, int column)
-{
-    return this->*Cells[row * 3 + column];
-}
+float& Mat3::At(int row, int column) { return this->*Cells[row * 3 + column]; }
 
 Mat3& Mat3::operator*=(const Mat3& other)
 {
@@ -28,8 +22,8 @@ Mat3& Mat3::operator*=(const Mat3& other)
     Mat3 product;
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            product.At(row, column) = At(row, 0) * other.At(0, column) + At(row, 1) * other.At(1, column) +
-                                      At(row, 2) * other.At(2, column);
+            product.At(row, column) =
+                At(row, 0) * other.At(0, column) + At(row, 1) * other.At(1, column) + At(row, 2) * other.At(2, column);
     *this = product;
     return *this;
 }

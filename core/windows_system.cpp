@@ -234,8 +234,7 @@ void WindowProc(os::Window* window, const os::WindowMessage& message)
     os::DefaultWindowProcedure(window, message);
 }
 
-void ListFiles(std::vector<std::string>& names, const std::string& folder, const std::string& extension,
-               bool relative)
+void ListFiles(std::vector<std::string>& names, const std::string& folder, const std::string& extension, bool relative)
 {
     const std::string pattern =
         relative ? (WINDOWS ? WINDOWS->workingDirectory : os::CurrentDirectory()) + "/" + folder + "/*." + extension

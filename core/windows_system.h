@@ -33,7 +33,7 @@ public:
     bool fullscreen = false;
     float monitorWidth = 0.0f;
     float monitorHeight = 0.0f;
-    float windowWidth = 0.0f;    // client area, pixels
+    float windowWidth = 0.0f;  // client area, pixels
     float windowHeight = 0.0f;
     float internalWidth = 0.0f;  // the view in world units, and the windowed client size
     float internalHeight = 0.0f;
@@ -56,7 +56,6 @@ void WindowProc(os::Window* window, const os::WindowMessage& message);
 // Appends the names of a folder's entries matching "*.<extension>"; nothing if the folder
 // is missing. A relative folder lies below the working directory; otherwise it is a full
 // folder name ending in a separator.
-void ListFiles(std::vector<std::string>& names, const std::string& folder, const std::string& extension,
-               bool relative);
+void ListFiles(std::vector<std::string>& names, const std::string& folder, const std::string& extension, bool relative);
 
 }  // namespace Framework

@@ -22,5 +22,4 @@ public:
     std::string GetName() override { return "Game Logic"; }
 };
 
-
 }  // namespace Framework

@@ -5,10 +5,7 @@ namespace Framework
 
 LevelManager* LEVEL_MANAGER = nullptr;
 
-LevelManager::LevelManager()
-{
-    LEVEL_MANAGER = this;
-}
+LevelManager::LevelManager() { LEVEL_MANAGER = this; }
 
 LevelManager::~LevelManager()
 {
@@ -16,16 +13,10 @@ LevelManager::~LevelManager()
         LEVEL_MANAGER = nullptr;
 }
 
-void LevelManager::GoToLevel(const std::string&)
-{
-}
+void LevelManager::GoToLevel(const std::string&) {}
 
-void LevelManager::UnloadLevel()
-{
-}
+void LevelManager::UnloadLevel() {}
 
-void LevelManager::RemoveFromSpawnedObjectList(uint32_t)
-{
-}
+void LevelManager::RemoveFromSpawnedObjectList(uint32_t) {}
 
 }  // namespace Framework

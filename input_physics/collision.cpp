@@ -13,36 +13,24 @@ namespace Framework
 
 namespace
 {
-Vec2 Add(Vec2 a, Vec2 b)
-{
-    return {a.x + b.x, a.y + b.y};
-}
+Vec2 Add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 
-Vec2 Subtract(Vec2 a, Vec2 b)
-{
-    return {a.x - b.x, a.y - b.y};
-}
+Vec2 Subtract(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
 
-Vec2 Scale(Vec2 a, float factor)
-{
-    return {a.x * factor, a.y * factor};
-}
+Vec2 Scale(Vec2 a, float factor) { return {a.x * factor, a.y * factor}; }
 
-float Dot(Vec2 a, Vec2 b)
-{
-    return a.x * b.x + a.y * b.y;
-}
+float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
-float ScaleOf(const Body& body)
-{
-    return body.transform ? body.transform->scale : 1.0f;
-}
+float ScaleOf(const Body& body) { return body.transform ? body.transform->scale : 1.0f; }
 
 // A shape's placement for one step: the body's integrated position and rotation.
 struct Placement
 {
     explicit Placement(const Shape& shape)
-        : body(*shape.owner), position(body.position), scale(ScaleOf(body)), cosine(std::cos(body.rotation)),
+        : body(*shape.owner),
+          position(body.position),
+          scale(ScaleOf(body)),
+          cosine(std::cos(body.rotation)),
           sine(std::sin(body.rotation))
     {
     }
@@ -50,10 +38,7 @@ struct Placement
     // A vector of the shape's own frame turned into the world.
     Vec2 ToWorld(Vec2 local) const { return {cosine * local.x - sine * local.y, sine * local.x + cosine * local.y}; }
     // A world vector turned into the shape's own frame.
-    Vec2 ToLocal(Vec2 world) const
-    {
-        return {cosine * world.x + sine * world.y, -sine * world.x + cosine * world.y};
-    }
+    Vec2 ToLocal(Vec2 world) const { return {cosine * world.x + sine * world.y, -sine * world.x + cosine * world.y}; }
     Vec2 AxisX() const { return {cosine, sine}; }
     Vec2 AxisY() const { return {-sine, cosine}; }
 
@@ -104,7 +89,8 @@ int ClipPolygon(const Vec2* input, int inputCount, Vec2* output, Vec2 axis, floa
         const float distanceFollowing = Dot(following, axis) - offset - limit;
         if (distanceCurrent <= 0.0f)
             output[outputCount++] = current;
-        if ((distanceCurrent < 0.0f && distanceFollowing > 0.0f) || (distanceCurrent > 0.0f && distanceFollowing < 0.0f))
+        if ((distanceCurrent < 0.0f && distanceFollowing > 0.0f) ||
+            (distanceCurrent > 0.0f && distanceFollowing < 0.0f))
         {
             const float share = distanceCurrent / (distanceCurrent - distanceFollowing);
             output[outputCount++] = Add(current, Scale(Subtract(following, current), share));
@@ -133,8 +119,8 @@ Vec2 OverlapCentre(const Corners& cornersA, const Placement& boxB, Vec2 halfB, V
     {
         const float direction = side % 2 == 0 ? 1.0f : -1.0f;
         const Vec2 axis = Scale(axes[side / 2], direction);
-        count = ClipPolygon(buffers[source], count, buffers[1 - source], axis, Dot(boxB.position, axis),
-                            limits[side / 2]);
+        count =
+            ClipPolygon(buffers[source], count, buffers[1 - source], axis, Dot(boxB.position, axis), limits[side / 2]);
         source = 1 - source;
     }
     if (count > 0)

@@ -16,10 +16,10 @@ struct Contact
 {
     Body* bodyA = nullptr;  // the circle's body in a circle-box contact
     Body* bodyB = nullptr;
-    Vec2 point;             // world point on the contact
-    Vec2 moveA;             // last position correction applied to bodyA
-    Vec2 moveB;             // the same for bodyB
-    Vec2 normal;            // unit, from bodyB towards bodyA; (0, 0) when degenerate
+    Vec2 point;   // world point on the contact
+    Vec2 moveA;   // last position correction applied to bodyA
+    Vec2 moveB;   // the same for bodyB
+    Vec2 normal;  // unit, from bodyB towards bodyA; (0, 0) when degenerate
     float penetration = 0.0f;
     float restitution = 0.0f;
     float friction = 0.0f;  // carried, never applied

@@ -30,10 +30,7 @@ constexpr int LeftButton = 0;
 constexpr int SpaceInterface = 0;  // menus and interface, always live
 constexpr int SpaceOverlay = 4;    // the top overlay, always live
 
-bool IsButtonIndex(int button)
-{
-    return button >= 0 && button < MouseState::buttonCount;
-}
+bool IsButtonIndex(int button) { return button >= 0 && button < MouseState::buttonCount; }
 
 // The object of an id when the factory still holds it and it is not marked destroyed.
 GameObject* LiveObject(int objectId)
@@ -43,31 +40,16 @@ GameObject* LiveObject(int objectId)
     return FACTORY->GetObjectById(static_cast<uint32_t>(objectId));
 }
 
-int CurrentLayer()
-{
-    return LEVEL_MANAGER ? static_cast<int>(LEVEL_MANAGER->currentLayer) : SpaceInterface;
-}
+int CurrentLayer() { return LEVEL_MANAGER ? static_cast<int>(LEVEL_MANAGER->currentLayer) : SpaceInterface; }
 
-bool IsPickableSpace(int space)
-{
-    return space == SpaceInterface || space == CurrentLayer() || space == SpaceOverlay;
-}
+bool IsPickableSpace(int space) { return space == SpaceInterface || space == CurrentLayer() || space == SpaceOverlay; }
 
-bool IsOutlinedSpace(int space)
-{
-    return space == SpaceInterface || space == CurrentLayer();
-}
+bool IsOutlinedSpace(int space) { return space == SpaceInterface || space == CurrentLayer(); }
 
-int DepthOf(const MouseInteraction& interaction)
-{
-    return interaction.transform ? interaction.transform->z : 0;
-}
+int DepthOf(const MouseInteraction& interaction) { return interaction.transform ? interaction.transform->z : 0; }
 }  // namespace
 
-void ReplayEventList::PushBack(ReplayEvent* event)
-{
-    LinkAtTail(*this, event);
-}
+void ReplayEventList::PushBack(ReplayEvent* event) { LinkAtTail(*this, event); }
 
 void ReplayEventList::Clear()
 {
@@ -79,10 +61,7 @@ void ReplayEventList::Clear()
     }
 }
 
-Input::Input()
-{
-    INPUT = this;
-}
+Input::Input() { INPUT = this; }
 
 Input::~Input()
 {
@@ -320,8 +299,7 @@ void Input::DetectHolds()
 
 void Input::DrawMouseAreas() const
 {
-    for (const MouseInteraction* interaction = mouseInteractions.head; interaction;
-         interaction = interaction->next)
+    for (const MouseInteraction* interaction = mouseInteractions.head; interaction; interaction = interaction->next)
     {
         if (interaction->owner && IsOutlinedSpace(interaction->owner->space))
             interaction->DrawDebugShape();

@@ -21,9 +21,9 @@ extern Input* INPUT;
 // One mouse button, index 0 left, 1 right, 2 middle.
 struct ButtonState
 {
-    bool down = false;      // set by a press, cleared by its release
-    bool wasDown = false;   // `down` when this frame's message pump began (copied by the window system)
-    bool holdSent = false;  // the hold has been reported for the current press
+    bool down = false;        // set by a press, cleared by its release
+    bool wasDown = false;     // `down` when this frame's message pump began (copied by the window system)
+    bool holdSent = false;    // the hold has been reported for the current press
     uint32_t holdFrames = 0;  // frames counted towards the hold; kept across a release without a hold
 };
 
@@ -32,9 +32,9 @@ struct MouseState
     static constexpr int buttonCount = 3;
 
     ButtonState buttons[buttonCount];
-    Vec2 screenPosition;          // client pixels of the last mouse event, y down
-    Vec2 worldPosition;           // world position of the last mouse event
-    Vec2 previousWorldPosition;   // worldPosition before the last mouse event
+    Vec2 screenPosition;         // client pixels of the last mouse event, y down
+    Vec2 worldPosition;          // world position of the last mouse event
+    Vec2 previousWorldPosition;  // worldPosition before the last mouse event
     bool dragging = false;
     MouseInteraction* hoveredInteraction = nullptr;  // the area that last got a hover start
     int32_t hoveredObjectId = -1;                    // its owner's id, -1 when none

@@ -29,10 +29,7 @@ constexpr int InterfaceSpace = 4;
 constexpr float VelocityLineSeconds = 0.25f;
 
 // The level manager's current layer; Space 0 without a level manager.
-int CurrentLayer()
-{
-    return LEVEL_MANAGER ? static_cast<int>(LEVEL_MANAGER->currentLayer) : 0;
-}
+int CurrentLayer() { return LEVEL_MANAGER ? static_cast<int>(LEVEL_MANAGER->currentLayer) : 0; }
 }  // namespace
 
 Physics::Physics()

@@ -11,10 +11,7 @@ namespace Framework
 
 namespace
 {
-const Transform* PlacementOf(const Shape& shape)
-{
-    return shape.owner ? shape.owner->transform : nullptr;
-}
+const Transform* PlacementOf(const Shape& shape) { return shape.owner ? shape.owner->transform : nullptr; }
 }  // namespace
 
 void ShapeCircle::DebugDraw() const

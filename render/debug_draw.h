@@ -42,17 +42,14 @@ inline void DebugSetColor(float r, float g, float b, float a)
     DebugLineStore& store = DebugLines();
     if (store.openCount > 0)
     {
-        store.batches.push_back({store.currentColor.x, store.currentColor.y, store.currentColor.z,
-                                 store.currentColor.w, store.openCount});
+        store.batches.push_back(
+            {store.currentColor.x, store.currentColor.y, store.currentColor.z, store.currentColor.w, store.openCount});
         store.openCount = 0;
     }
     store.currentColor = {r, g, b, a};
 }
 
-inline void DebugMovePen(float x, float y)
-{
-    DebugLines().pen = {x, y};
-}
+inline void DebugMovePen(float x, float y) { DebugLines().pen = {x, y}; }
 
 inline void DebugLineTo(float x, float y)
 {

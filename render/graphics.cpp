@@ -510,7 +510,8 @@ void Graphics::DrawSprite(Sprite* sprite, gfx::Effect* effect, float layerAlpha,
     const uint32_t passes = effect->Begin(0);
     const SpriteAnimation& animation = sprite->animations[sprite->currentAnimation];
     effect->SetMatrix("Rotation", rotation);
-    effect->SetVector("Scale", {sprite->spriteSize.x * transform->scale, sprite->spriteSize.y * transform->scale, 0, 0});
+    effect->SetVector("Scale",
+                      {sprite->spriteSize.x * transform->scale, sprite->spriteSize.y * transform->scale, 0, 0});
     effect->SetVector("WorldPosition", {transform->x, transform->y, 0, 0});
     effect->SetMatrix("Projection", projection);
     effect->SetTexture("texture0", texture);
@@ -549,8 +550,8 @@ void Graphics::DrawDebugLines()
     DebugLineStore& store = DebugLines();
     if (store.openCount > 0)
     {
-        store.batches.push_back({store.currentColor.x, store.currentColor.y, store.currentColor.z,
-                                 store.currentColor.w, store.openCount});
+        store.batches.push_back(
+            {store.currentColor.x, store.currentColor.y, store.currentColor.z, store.currentColor.w, store.openCount});
         store.openCount = 0;
     }
     DrawConsoleText();
@@ -602,8 +603,6 @@ void Graphics::DrawConsoleText()
 }
 
 // Particles are not built yet: Space 0 has none to draw.
-void Graphics::DrawParticles()
-{
-}
+void Graphics::DrawParticles() {}
 
 }  // namespace Framework

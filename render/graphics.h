@@ -30,7 +30,6 @@ struct SpriteList
     Sprite* last = nullptr;
 };
 
-
 // The renderer, last of the systems: the device and everything on it, one frame of five
 // scenes (Space 0 to 4) per engine frame, the pause and mute on focus or device loss, the
 // full-screen switch and the two letterbox bars.

@@ -61,7 +61,7 @@ public:
     int32_t textureId = 0;
     Vec2 spriteSize;  // world units before the Transform's scale
     std::string textureName;
-    Vec2 atlasSize;   // pixels
+    Vec2 atlasSize;  // pixels
     int32_t spacing = 0;
     std::vector<SpriteAnimation> animations;
     std::string startAnimationName;

@@ -7,28 +7,21 @@
 
 #include <cmath>
 
-namespace gfx {
+namespace gfx
+{
 
-namespace {
+namespace
+{
 
 bool headlessChosen = false;
 
 }  // namespace
 
-void UseHeadless()
-{
-    headlessChosen = true;
-}
+void UseHeadless() { headlessChosen = true; }
 
-bool IsHeadless()
-{
-    return headlessChosen;
-}
+bool IsHeadless() { return headlessChosen; }
 
-std::unique_ptr<Api> Create()
-{
-    return headlessChosen ? CreateHeadlessApi() : CreateGlApi();
-}
+std::unique_ptr<Api> Create() { return headlessChosen ? CreateHeadlessApi() : CreateGlApi(); }
 
 Matrix MatrixOrthoOffCenterLH(float left, float right, float bottom, float top, float zNear, float zFar)
 {
@@ -56,7 +49,8 @@ Matrix MatrixRotationZ(float radians)
 
 bool SaveImage(const std::string& path, const Image& image)
 {
-    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
         return false;
     return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
 }
@@ -78,9 +72,12 @@ uint32_t VertexCount(Primitive type, uint32_t primitiveCount)
 {
     switch (type)
     {
-    case Primitive::LineList: return primitiveCount * 2;
-    case Primitive::TriangleList: return primitiveCount * 3;
-    case Primitive::TriangleStrip: return primitiveCount == 0 ? 0 : primitiveCount + 2;
+    case Primitive::LineList:
+        return primitiveCount * 2;
+    case Primitive::TriangleList:
+        return primitiveCount * 3;
+    case Primitive::TriangleStrip:
+        return primitiveCount == 0 ? 0 : primitiveCount + 2;
     }
     return 0;
 }
@@ -97,10 +94,7 @@ uint32_t VertexSize(uint32_t vertexFormat)
     return size;
 }
 
-bool CooperativeLevel::HasFocus() const
-{
-    return os::ActiveWindow() == window;
-}
+bool CooperativeLevel::HasFocus() const { return os::ActiveWindow() == window; }
 
 Result CooperativeLevel::Test()
 {

@@ -21,7 +21,8 @@
 #include <string_view>
 #include <vector>
 
-namespace gfx {
+namespace gfx
+{
 
 // Backend choice, made once at start-up before any other call of this header.
 void UseHeadless();
@@ -68,7 +69,7 @@ struct DisplayMode
 
 struct PresentParameters
 {
-    uint32_t backBufferWidth = 0;   // 0 when windowed: the window's client size
+    uint32_t backBufferWidth = 0;  // 0 when windowed: the window's client size
     uint32_t backBufferHeight = 0;
     Format backBufferFormat = Format::Unknown;
     uint32_t backBufferCount = 0;
@@ -171,10 +172,10 @@ public:
 
 struct FontDescription
 {
-    int height = 16;    // cell height in pixels (ascent plus descent)
-    int width = 0;      // average character width in pixels; 0 keeps the face's proportions
-    int weight = 400;   // 400 regular, 700 bold
-    std::string face;   // "Arial" and any other name give Liberation Sans
+    int height = 16;   // cell height in pixels (ascent plus descent)
+    int width = 0;     // average character width in pixels; 0 keeps the face's proportions
+    int weight = 400;  // 400 regular, 700 bold
+    std::string face;  // "Arial" and any other name give Liberation Sans
 };
 
 // Text drawn in back-buffer pixels, y down from the top-left corner, with no clipping.

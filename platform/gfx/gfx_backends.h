@@ -4,7 +4,8 @@
 
 #include "platform/gfx/gfx.h"
 
-namespace gfx {
+namespace gfx
+{
 
 std::unique_ptr<Api> CreateGlApi();
 std::unique_ptr<Api> CreateHeadlessApi();

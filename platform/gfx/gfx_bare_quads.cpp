@@ -6,9 +6,11 @@
 
 #include "stb_image.h"
 
-namespace gfx {
+namespace gfx
+{
 
-namespace {
+namespace
+{
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 inCorner;
@@ -113,10 +115,7 @@ BareQuadLoop::~BareQuadLoop()
     gl.DeleteTextures(1, &state->texture);
 }
 
-bool BareQuadLoop::Ready() const
-{
-    return state->ready;
-}
+bool BareQuadLoop::Ready() const { return state->ready; }
 
 void BareQuadLoop::Draw(const Matrix& projection, const std::vector<BareQuad>& quads)
 {

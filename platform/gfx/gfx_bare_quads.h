@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace gfx {
+namespace gfx
+{
 
 struct BareQuad
 {

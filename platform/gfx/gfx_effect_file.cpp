@@ -4,9 +4,11 @@
 #include <map>
 #include <sstream>
 
-namespace gfx {
+namespace gfx
+{
 
-namespace {
+namespace
+{
 
 struct Section
 {
@@ -53,7 +55,8 @@ bool ParseEffectText(const std::string& text, EffectSource& effect, std::string&
     };
     std::vector<std::pair<std::string, std::vector<PassNames>>> techniques;
 
-    auto fail = [&errors](int line, const std::string& what) {
+    auto fail = [&errors](int line, const std::string& what)
+    {
         errors = "line " + std::to_string(line) + ": " + what;
         return false;
     };

@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-namespace gfx {
+namespace gfx
+{
 
 enum class SamplerFilter
 {
@@ -39,7 +40,7 @@ struct SamplerSetting
 struct EffectPassSource
 {
     std::string name;
-    std::string vertexSource;    // complete GLSL, version line included
+    std::string vertexSource;  // complete GLSL, version line included
     std::string fragmentSource;
 };
 

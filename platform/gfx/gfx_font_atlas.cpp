@@ -9,17 +9,16 @@
 #include <cmath>
 #include <cstring>
 
-namespace gfx {
+namespace gfx
+{
 
-namespace {
+namespace
+{
 
 constexpr int kAtlasWidth = 256;
 constexpr int kPadding = 1;
 
-bool HasGlyph(int code)
-{
-    return (code >= 32 && code < 127) || code >= 160;
-}
+bool HasGlyph(int code) { return (code >= 32 && code < 127) || code >= 160; }
 
 }  // namespace
 

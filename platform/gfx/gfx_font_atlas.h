@@ -7,17 +7,18 @@
 #include <cstdint>
 #include <vector>
 
-namespace gfx {
+namespace gfx
+{
 
 struct GlyphBox
 {
-    int atlasX = 0;    // the glyph's coverage rectangle in the atlas
+    int atlasX = 0;  // the glyph's coverage rectangle in the atlas
     int atlasY = 0;
     int width = 0;
     int height = 0;
-    int left = 0;      // from the pen position to the rectangle's left edge
-    int top = 0;       // from the baseline up to the rectangle's top edge
-    int advance = 0;   // pen movement in pixels
+    int left = 0;     // from the pen position to the rectangle's left edge
+    int top = 0;      // from the baseline up to the rectangle's top edge
+    int advance = 0;  // pen movement in pixels
 };
 
 struct FontAtlas

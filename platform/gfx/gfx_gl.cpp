@@ -11,20 +11,22 @@
 #include <algorithm>
 #include <cstring>
 
-namespace gfx {
+namespace gfx
+{
 
 bool LoadGlFunctions(GlFunctions& gl)
 {
     bool complete = true;
-#define GFX_GL_LOAD(type, name)                                                 \
-    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));       \
+#define GFX_GL_LOAD(type, name)                                                                                        \
+    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                               \
     complete = complete && gl.name != nullptr;
     GFX_GL_FUNCTIONS(GFX_GL_LOAD)
 #undef GFX_GL_LOAD
     return complete;
 }
 
-namespace {
+namespace
+{
 
 constexpr GLuint kPositionLocation = 0;
 constexpr GLuint kDiffuseLocation = 1;
@@ -118,10 +120,14 @@ GLenum BlendFactor(uint32_t value)
 {
     switch (value)
     {
-    case kBlendZero: return GL_ZERO;
-    case kBlendOne: return GL_ONE;
-    case kBlendSourceAlpha: return GL_SRC_ALPHA;
-    case kBlendInverseSourceAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case kBlendZero:
+        return GL_ZERO;
+    case kBlendOne:
+        return GL_ONE;
+    case kBlendSourceAlpha:
+        return GL_SRC_ALPHA;
+    case kBlendInverseSourceAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
     }
     return GL_ONE;
 }
@@ -130,9 +136,12 @@ GLenum PrimitiveMode(Primitive type)
 {
     switch (type)
     {
-    case Primitive::LineList: return GL_LINES;
-    case Primitive::TriangleList: return GL_TRIANGLES;
-    case Primitive::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case Primitive::LineList:
+        return GL_LINES;
+    case Primitive::TriangleList:
+        return GL_TRIANGLES;
+    case Primitive::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
     }
     return GL_TRIANGLES;
 }
@@ -678,10 +687,9 @@ public:
         gl.GetIntegerv(GL_VIEWPORT, viewport);
         shared->UseProgram(program);
         gl.Uniform2f(viewportLocation, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
-        const float color[4] = {static_cast<float>((argb >> 16) & 0xFF) / 255.0f,
-                                static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
-                                static_cast<float>(argb & 0xFF) / 255.0f,
-                                static_cast<float>((argb >> 24) & 0xFF) / 255.0f};
+        const float color[4] = {
+            static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>((argb >> 24) & 0xFF) / 255.0f};
         gl.Uniform4fv(colorLocation, 1, color);
         shared->BindTexture(0, texture, 0);
         gl.Enable(GL_BLEND);
@@ -833,11 +841,20 @@ public:
     {
         switch (state)
         {
-        case RenderState::CullMode: shared->cullMode = value; break;
-        case RenderState::Lighting: return;
-        case RenderState::AlphaBlendEnable: shared->blend = value != 0; break;
-        case RenderState::SourceBlend: shared->sourceBlend = BlendFactor(value); break;
-        case RenderState::DestinationBlend: shared->destinationBlend = BlendFactor(value); break;
+        case RenderState::CullMode:
+            shared->cullMode = value;
+            break;
+        case RenderState::Lighting:
+            return;
+        case RenderState::AlphaBlendEnable:
+            shared->blend = value != 0;
+            break;
+        case RenderState::SourceBlend:
+            shared->sourceBlend = BlendFactor(value);
+            break;
+        case RenderState::DestinationBlend:
+            shared->destinationBlend = BlendFactor(value);
+            break;
         }
         ApplyRenderStates(*shared);
     }
@@ -1012,8 +1029,9 @@ private:
             return;
         shared->vertices = binding;
         uintptr_t position = offset;
-        auto attribute = [&](bool present, GLuint location, GLint size, GLenum type, GLboolean normalized,
-                             uint32_t bytes) {
+        auto attribute =
+            [&](bool present, GLuint location, GLint size, GLenum type, GLboolean normalized, uint32_t bytes)
+        {
             if (!present)
             {
                 gl.DisableVertexAttribArray(location);
@@ -1080,9 +1098,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Api> CreateGlApi()
-{
-    return std::make_unique<GlApi>();
-}
+std::unique_ptr<Api> CreateGlApi() { return std::make_unique<GlApi>(); }
 
 }  // namespace gfx

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
-namespace gfx {
+namespace gfx
+{
 
-namespace {
+namespace
+{
 
 struct HeadlessState
 {
@@ -131,8 +133,8 @@ public:
     void SetVector(std::string_view parameter, const Vector4& value) override
     {
         Record(name, "SetVector",
-               std::string(parameter) + " " + Number(value.x) + " " + Number(value.y) + " " + Number(value.z) +
-                   " " + Number(value.w));
+               std::string(parameter) + " " + Number(value.x) + " " + Number(value.y) + " " + Number(value.z) + " " +
+                   Number(value.w));
     }
     void SetTexture(std::string_view parameter, Texture* value) override
     {
@@ -230,7 +232,8 @@ public:
     void SetStreamSource(VertexBuffer* buffer, uint32_t offset, uint32_t stride) override
     {
         Record("device", "SetStreamSource",
-               std::to_string(buffer ? buffer->Size() : 0) + " " + std::to_string(offset) + " " + std::to_string(stride));
+               std::to_string(buffer ? buffer->Size() : 0) + " " + std::to_string(offset) + " " +
+                   std::to_string(stride));
     }
     void SetVertexFormat(uint32_t vertexFormat) override
     {
@@ -244,7 +247,8 @@ public:
     }
     void DrawPrimitiveUP(Primitive type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override
     {
-        headless::Call call{"device", "DrawPrimitiveUP",
+        headless::Call call{"device",
+                            "DrawPrimitiveUP",
                             std::to_string(static_cast<int>(type)) + " " + std::to_string(primitiveCount) + " " +
                                 std::to_string(stride),
                             {}};
@@ -321,10 +325,14 @@ private:
     {
         switch (result)
         {
-        case Result::Ok: return "ok";
-        case Result::DeviceLost: return "lost";
-        case Result::DeviceNotReset: return "notreset";
-        case Result::Failed: return "failed";
+        case Result::Ok:
+            return "ok";
+        case Result::DeviceLost:
+            return "lost";
+        case Result::DeviceNotReset:
+            return "notreset";
+        case Result::Failed:
+            return "failed";
         }
         return "?";
     }
@@ -357,22 +365,14 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Api> CreateHeadlessApi()
-{
-    return std::make_unique<HeadlessApi>();
-}
+std::unique_ptr<Api> CreateHeadlessApi() { return std::make_unique<HeadlessApi>(); }
 
-namespace headless {
-
-const std::vector<Call>& Calls()
+namespace headless
 {
-    return State().calls;
-}
 
-void ClearCalls()
-{
-    State().calls.clear();
-}
+const std::vector<Call>& Calls() { return State().calls; }
+
+void ClearCalls() { State().calls.clear(); }
 
 std::vector<Call> CallsOf(const std::string& operation)
 {
@@ -383,30 +383,15 @@ std::vector<Call> CallsOf(const std::string& operation)
     return result;
 }
 
-void Reset()
-{
-    State() = HeadlessState();
-}
+void Reset() { State() = HeadlessState(); }
 
-void SetDisplayMode(const DisplayMode& mode)
-{
-    State().displayMode = mode;
-}
+void SetDisplayMode(const DisplayMode& mode) { State().displayMode = mode; }
 
-void SetBeginSceneResult(std::function<bool(int)> result)
-{
-    State().beginSceneResult = std::move(result);
-}
+void SetBeginSceneResult(std::function<bool(int)> result) { State().beginSceneResult = std::move(result); }
 
-void SetResetFails(bool fails)
-{
-    State().resetFails = fails;
-}
+void SetResetFails(bool fails) { State().resetFails = fails; }
 
-void SetLockFails(bool fails)
-{
-    State().lockFails = fails;
-}
+void SetLockFails(bool fails) { State().lockFails = fails; }
 
 }  // namespace headless
 

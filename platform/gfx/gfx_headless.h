@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-namespace gfx::headless {
+namespace gfx::headless
+{
 
 struct Call
 {
-    std::string object;     // "device", "font" or the effect's file name ("Basic.fx")
-    std::string operation;  // the operation's name, as in gfx.h ("BeginScene", "SetVector", ...)
-    std::string arguments;  // its arguments as text: names, numbers (%g), "null" for no texture
+    std::string object;           // "device", "font" or the effect's file name ("Basic.fx")
+    std::string operation;        // the operation's name, as in gfx.h ("BeginScene", "SetVector", ...)
+    std::string arguments;        // its arguments as text: names, numbers (%g), "null" for no texture
     std::vector<float> vertices;  // DrawPrimitiveUP: the floats of the vertices drawn
 };
 
@@ -26,7 +27,7 @@ std::vector<Call> CallsOf(const std::string& operation);
 
 // Faults and the display. Reset() restores the defaults and empties the record.
 void Reset();
-void SetDisplayMode(const DisplayMode& mode);              // default 1920 x 1080, 60 Hz
+void SetDisplayMode(const DisplayMode& mode);                           // default 1920 x 1080, 60 Hz
 void SetBeginSceneResult(std::function<bool(int sceneNumber)> result);  // counts from 0
 void SetResetFails(bool fails);
 void SetLockFails(bool fails);

@@ -9,8 +9,10 @@
 #include <map>
 #include <thread>
 
-namespace os {
-namespace {
+namespace os
+{
+namespace
+{
 
 struct QueuedMessage
 {
@@ -56,10 +58,7 @@ WindowClass* findClass(const std::string& name)
     return nullptr;
 }
 
-bool isLive(const Window* window)
-{
-    return window != nullptr && !window->destroyed;
-}
+bool isLive(const Window* window) { return window != nullptr && !window->destroyed; }
 
 void queue(Window* window, MessageKind kind, char character = 0)
 {
@@ -108,22 +107,14 @@ void UseHeadless()
         s.headless = true;
 }
 
-bool IsHeadless()
-{
-    return state().headless;
-}
+bool IsHeadless() { return state().headless; }
 
-Module* ThisModule()
-{
-    return &state().module;
-}
+Module* ThisModule() { return &state().module; }
 
-namespace detail {
-
-const std::vector<std::unique_ptr<Window>>& Windows()
+namespace detail
 {
-    return state().windows;
-}
+
+const std::vector<std::unique_ptr<Window>>& Windows() { return state().windows; }
 
 void QueueClose(Window* window)
 {
@@ -147,12 +138,9 @@ void QueueButton(Window* window, int button, bool down, Point position, uint32_t
 {
     if (!isLive(window) || button < 0 || button > 2)
         return;
-    static constexpr MessageKind downs[3] = {MessageKind::LeftDown, MessageKind::RightDown,
-                                             MessageKind::MiddleDown};
-    static constexpr MessageKind ups[3] = {MessageKind::LeftUp, MessageKind::RightUp,
-                                           MessageKind::MiddleUp};
-    static constexpr MessageKind doubles[3] = {MessageKind::LeftDoubleClick,
-                                               MessageKind::RightDoubleClick,
+    static constexpr MessageKind downs[3] = {MessageKind::LeftDown, MessageKind::RightDown, MessageKind::MiddleDown};
+    static constexpr MessageKind ups[3] = {MessageKind::LeftUp, MessageKind::RightUp, MessageKind::MiddleUp};
+    static constexpr MessageKind doubles[3] = {MessageKind::LeftDoubleClick, MessageKind::RightDoubleClick,
                                                MessageKind::MiddleDoubleClick};
     if (!down)
     {
@@ -169,8 +157,7 @@ void QueueButton(Window* window, int button, bool down, Point position, uint32_t
 
 bool RegisterWindowClass(const WindowClass& windowClass)
 {
-    if (windowClass.name.empty() || windowClass.procedure == nullptr ||
-        findClass(windowClass.name) != nullptr)
+    if (windowClass.name.empty() || windowClass.procedure == nullptr || findClass(windowClass.name) != nullptr)
         return false;
     state().classes.push_back(windowClass);
     return true;
@@ -243,15 +230,9 @@ void ShowWindow(Window* window, ShowCommand command)
     window->visible = command != ShowCommand::Hide;
 }
 
-bool IsWindowVisible(const Window* window)
-{
-    return isLive(window) && window->visible;
-}
+bool IsWindowVisible(const Window* window) { return isLive(window) && window->visible; }
 
-std::string GetWindowTitle(const Window* window)
-{
-    return window != nullptr ? window->title : std::string();
-}
+std::string GetWindowTitle(const Window* window) { return window != nullptr ? window->title : std::string(); }
 
 bool PeekMessage(WindowMessage& message)
 {
@@ -313,10 +294,7 @@ void PostQuitMessage(int code)
     s.quitCode = code;
 }
 
-Point CursorClientPosition(const Window* window)
-{
-    return window != nullptr ? window->cursor : Point();
-}
+Point CursorClientPosition(const Window* window) { return window != nullptr ? window->cursor : Point(); }
 
 Cursor* LoadCursor(int resourceId)
 {
@@ -355,25 +333,13 @@ void SetCursor(Cursor* cursor)
     backend().ApplyCursor(cursor);
 }
 
-Cursor* GetCursor()
-{
-    return state().currentCursor;
-}
+Cursor* GetCursor() { return state().currentCursor; }
 
-int CursorResourceId(const Cursor* cursor)
-{
-    return cursor != nullptr ? cursor->resourceId : 0;
-}
+int CursorResourceId(const Cursor* cursor) { return cursor != nullptr ? cursor->resourceId : 0; }
 
-void ShowCursor(bool show)
-{
-    backend().ShowCursor(show);
-}
+void ShowCursor(bool show) { backend().ShowCursor(show); }
 
-Window* ActiveWindow()
-{
-    return backend().Active();
-}
+Window* ActiveWindow() { return backend().Active(); }
 
 Monitor* MonitorFromWindow(const Window* window)
 {
@@ -389,10 +355,7 @@ MonitorInfo GetMonitorInfo(const Monitor* monitor)
     return backend().Monitor(monitor != nullptr ? monitor->index : 0);
 }
 
-uint32_t GetWindowStyle(const Window* window)
-{
-    return window != nullptr ? window->style : 0;
-}
+uint32_t GetWindowStyle(const Window* window) { return window != nullptr ? window->style : 0; }
 
 void SetWindowStyle(Window* window, uint32_t style)
 {
@@ -402,10 +365,7 @@ void SetWindowStyle(Window* window, uint32_t style)
     backend().ApplyStyle(*window);
 }
 
-uint32_t GetWindowExStyle(const Window* window)
-{
-    return window != nullptr ? window->exStyle : 0;
-}
+uint32_t GetWindowExStyle(const Window* window) { return window != nullptr ? window->exStyle : 0; }
 
 void SetWindowExStyle(Window* window, uint32_t exStyle)
 {
@@ -461,10 +421,7 @@ void MoveWindow(Window* window, int x, int y)
     backend().SetClientOrigin(*window, x + frame.left, y + frame.top);
 }
 
-Point GetClientSize(const Window* window)
-{
-    return window != nullptr ? backend().ClientSize(*window) : Point();
-}
+Point GetClientSize(const Window* window) { return window != nullptr ? backend().ClientSize(*window) : Point(); }
 
 Rect GetWindowRect(const Window* window)
 {
@@ -480,10 +437,7 @@ void MessageBox(Window* owner, const std::string& text, const std::string& capti
     backend().MessageBox(owner, text, caption);
 }
 
-void Sleep(uint32_t milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+void Sleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 uint32_t Milliseconds()
 {

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace os {
+namespace os
+{
 
 // Backend choice, made once at start-up before any other call of this header.
 void UseHeadless();
@@ -48,8 +49,8 @@ constexpr uint32_t kStyleCaption = 0x00C00000;      // title bar and frame
 constexpr uint32_t kStyleSystemMenu = 0x00080000;   // close button
 constexpr uint32_t kStyleMinimizeBox = 0x00020000;  // minimize button
 constexpr uint32_t kStyleWindowed = kStyleCaption | kStyleSystemMenu | kStyleMinimizeBox;
-constexpr uint32_t kStylePopup = 0x80000000;        // no frame at all: full-screen windows
-constexpr uint32_t kExStyleClientEdge = 0x00000200; // sunken client edge (drawn by nobody here)
+constexpr uint32_t kStylePopup = 0x80000000;         // no frame at all: full-screen windows
+constexpr uint32_t kExStyleClientEdge = 0x00000200;  // sunken client edge (drawn by nobody here)
 
 // Window position that lets the desktop choose.
 constexpr int kDefaultPosition = static_cast<int>(0x80000000u);
@@ -62,14 +63,14 @@ constexpr int kIconGame = 107;
 enum class MessageKind : uint8_t
 {
     None,
-    Close,              // the window manager asks the window to close
-    Destroy,            // the window is being destroyed
-    Quit,               // the quit request posted by PostQuitMessage
-    Character,          // a typed character (8-bit code: Backspace 8, Tab 9, Enter 13, Escape 27)
+    Close,      // the window manager asks the window to close
+    Destroy,    // the window is being destroyed
+    Quit,       // the quit request posted by PostQuitMessage
+    Character,  // a typed character (8-bit code: Backspace 8, Tab 9, Enter 13, Escape 27)
     MouseMove,
     LeftDown,
     LeftUp,
-    LeftDoubleClick,    // replaces the second press of a quick double press
+    LeftDoubleClick,  // replaces the second press of a quick double press
     RightDown,
     RightUp,
     RightDoubleClick,
@@ -82,8 +83,8 @@ struct WindowMessage
 {
     Window* window = nullptr;  // null for Quit
     MessageKind kind = MessageKind::None;
-    char character = 0;        // Character only
-    int quitCode = 0;          // Quit only
+    char character = 0;  // Character only
+    int quitCode = 0;    // Quit only
 };
 
 // Called for every message dispatched to a window of the class; ends by handing the
@@ -96,7 +97,7 @@ struct WindowClass
     WindowProcedure procedure = nullptr;
     bool doubleClicks = false;  // report quick second presses as double-click messages
     Icon* icon = nullptr;
-    Cursor* cursor = nullptr;   // the class cursor, shown whenever the mouse moves over the window
+    Cursor* cursor = nullptr;  // the class cursor, shown whenever the mouse moves over the window
 };
 
 struct WindowDescription
@@ -114,9 +115,9 @@ struct WindowDescription
 enum class ShowCommand : uint8_t
 {
     Hide,
-    Normal,     // restore to the normal size and position, and show
+    Normal,  // restore to the normal size and position, and show
     Maximized,
-    Show,       // show as it is
+    Show,  // show as it is
 };
 
 struct WindowPlacement
@@ -127,8 +128,8 @@ struct WindowPlacement
 
 struct MonitorInfo
 {
-    Rect monitor;   // the whole display, desktop pixels
-    Rect work;      // the part not covered by panels
+    Rect monitor;  // the whole display, desktop pixels
+    Rect work;     // the part not covered by panels
     bool primary = false;
 };
 
@@ -139,7 +140,7 @@ bool RegisterWindowClass(const WindowClass& windowClass);
 void UnregisterWindowClass(const std::string& className, Module* module);  // also destroys its windows
 void SetClassCursor(const std::string& className, Cursor* cursor);
 Window* CreateWindow(const WindowDescription& description);  // hidden until ShowWindow
-void DestroyWindow(Window* window);  // sends Destroy to the window's procedure at once
+void DestroyWindow(Window* window);                          // sends Destroy to the window's procedure at once
 void ShowWindow(Window* window, ShowCommand command);
 bool IsWindowVisible(const Window* window);
 std::string GetWindowTitle(const Window* window);
@@ -158,12 +159,12 @@ Point CursorClientPosition(const Window* window);
 Cursor* LoadCursor(int resourceId);
 Icon* LoadIcon(int resourceId);
 void SetCursor(Cursor* cursor);
-Cursor* GetCursor();                          // the cursor now shown over the game's windows
-int CursorResourceId(const Cursor* cursor);   // 0 for none
+Cursor* GetCursor();                         // the cursor now shown over the game's windows
+int CursorResourceId(const Cursor* cursor);  // 0 for none
 void ShowCursor(bool show);
 
 // Focus and monitors.
-Window* ActiveWindow();  // the window holding keyboard focus, or null
+Window* ActiveWindow();                            // the window holding keyboard focus, or null
 Monitor* MonitorFromWindow(const Window* window);  // the primary monitor when on none
 MonitorInfo GetMonitorInfo(const Monitor* monitor);
 
@@ -174,7 +175,7 @@ uint32_t GetWindowExStyle(const Window* window);
 void SetWindowExStyle(Window* window, uint32_t exStyle);
 WindowPlacement GetWindowPlacement(const Window* window);
 void SetWindowPlacement(Window* window, const WindowPlacement& placement);
-Rect OuterRectForClient(const Window* window, Rect client);  // grown by the frame of the window's style
+Rect OuterRectForClient(const Window* window, Rect client);      // grown by the frame of the window's style
 void SetWindowOuterSize(Window* window, int width, int height);  // keeps the position
 void MoveWindow(Window* window, int x, int y);                   // keeps the size
 Point GetClientSize(const Window* window);
@@ -189,7 +190,7 @@ uint32_t Milliseconds();  // since a fixed start early in the run
 
 // Folders and files.
 std::string CurrentDirectory();
-std::string DocumentsFolder();  // the user's Documents folder, no trailing separator
+std::string DocumentsFolder();                  // the user's Documents folder, no trailing separator
 bool CreateDirectory(const std::string& path);  // true when it was created now
 // Bare names of the entries matching pattern (a folder followed by a name pattern such as
 // "*.txt", case ignored); folders that match are listed too; sorted by name.

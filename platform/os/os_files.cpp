@@ -14,8 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace os {
-namespace {
+namespace os
+{
+namespace
+{
 
 std::string withSlashes(std::string path)
 {
@@ -119,10 +121,7 @@ std::string DocumentsFolder()
     return withoutTrailingSlash(documents);
 }
 
-bool CreateDirectory(const std::string& path)
-{
-    return mkdir(withSlashes(path).c_str(), 0777) == 0;
-}
+bool CreateDirectory(const std::string& path) { return mkdir(withSlashes(path).c_str(), 0777) == 0; }
 
 std::vector<std::string> FindFiles(const std::string& pattern)
 {
@@ -148,9 +147,6 @@ std::vector<std::string> FindFiles(const std::string& pattern)
     return names;
 }
 
-bool DeleteFile(const std::string& path)
-{
-    return unlink(withSlashes(path).c_str()) == 0;
-}
+bool DeleteFile(const std::string& path) { return unlink(withSlashes(path).c_str()) == 0; }
 
 }  // namespace os

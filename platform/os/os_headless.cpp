@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace os {
-namespace {
+namespace os
+{
+namespace
+{
 
 // Frame of a captioned window, in pixels: left, top (caption included), right, bottom.
 constexpr Rect kCaptionFrame{8, 31, 8, 8};
@@ -23,10 +25,7 @@ struct HeadlessWindow
     bool maximized = false;
 };
 
-HeadlessWindow& record(const Window& window)
-{
-    return *static_cast<HeadlessWindow*>(window.native);
-}
+HeadlessWindow& record(const Window& window) { return *static_cast<HeadlessWindow*>(window.native); }
 
 struct HeadlessDesktop
 {
@@ -134,46 +133,30 @@ public:
 
 }  // namespace
 
-namespace detail {
-
-std::unique_ptr<Backend> MakeHeadlessBackend()
+namespace detail
 {
-    return std::make_unique<HeadlessBackend>();
-}
+
+std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
 
 }  // namespace detail
 
-namespace headless {
-
-void Reset()
+namespace headless
 {
-    desktop() = HeadlessDesktop();
-}
 
-void Close(Window* window)
-{
-    detail::QueueClose(window);
-}
+void Reset() { desktop() = HeadlessDesktop(); }
 
-void Type(Window* window, char character)
-{
-    detail::QueueCharacter(window, character);
-}
+void Close(Window* window) { detail::QueueClose(window); }
 
-void MoveMouse(Window* window, int x, int y)
-{
-    detail::QueueMouseMove(window, Point{x, y});
-}
+void Type(Window* window, char character) { detail::QueueCharacter(window, character); }
+
+void MoveMouse(Window* window, int x, int y) { detail::QueueMouseMove(window, Point{x, y}); }
 
 void Press(Window* window, int button, int x, int y, uint32_t timeMs)
 {
     detail::QueueButton(window, button, true, Point{x, y}, timeMs);
 }
 
-void Release(Window* window, int button, int x, int y)
-{
-    detail::QueueButton(window, button, false, Point{x, y}, 0);
-}
+void Release(Window* window, int button, int x, int y) { detail::QueueButton(window, button, false, Point{x, y}, 0); }
 
 void SetActiveWindow(Window* window)
 {
@@ -187,10 +170,7 @@ void SetMonitorSize(int width, int height)
     desktop().monitorHeight = height;
 }
 
-bool CursorShown()
-{
-    return desktop().cursorShown;
-}
+bool CursorShown() { return desktop().cursorShown; }
 
 }  // namespace headless
 }  // namespace os

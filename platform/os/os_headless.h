@@ -7,16 +7,17 @@
 
 #include <cstdint>
 
-namespace os::headless {
+namespace os::headless
+{
 
-void Reset();                                // a fresh desktop: 1920 x 1080, focus follows showing
-void Close(Window* window);                  // the window manager's close button
-void Type(Window* window, char character);   // a key press that gives this character
+void Reset();                               // a fresh desktop: 1920 x 1080, focus follows showing
+void Close(Window* window);                 // the window manager's close button
+void Type(Window* window, char character);  // a key press that gives this character
 void MoveMouse(Window* window, int x, int y);
 // button 0 left, 1 right, 2 middle; timeMs on the event clock used for double clicks.
 void Press(Window* window, int button, int x, int y, uint32_t timeMs);
 void Release(Window* window, int button, int x, int y);
-void SetActiveWindow(Window* window);        // null: another program has the focus
+void SetActiveWindow(Window* window);  // null: another program has the focus
 void SetMonitorSize(int width, int height);
 bool CursorShown();
 

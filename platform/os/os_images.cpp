@@ -4,8 +4,10 @@
 
 #include <cmath>
 
-namespace os::detail {
-namespace {
+namespace os::detail
+{
+namespace
+{
 
 constexpr uint32_t kClear = 0x00000000;
 constexpr uint32_t kBlack = 0xFF000000;
@@ -13,25 +15,9 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 // The usual arrow: 'X' outline, 'o' fill, ' ' clear; the hot spot is its tip.
 constexpr const char* kArrow[] = {
-    "X           ",
-    "XX          ",
-    "XoX         ",
-    "XooX        ",
-    "XoooX       ",
-    "XooooX      ",
-    "XoooooX     ",
-    "XooooooX    ",
-    "XoooooooX   ",
-    "XooooooooX  ",
-    "XoooooooooX ",
-    "XooooooXXXXX",
-    "XoooXooX    ",
-    "XooXXooX    ",
-    "XoX  XooX   ",
-    "XX   XooX   ",
-    "X     XooX  ",
-    "      XooX  ",
-    "       XX   ",
+    "X           ", "XX          ", "XoX         ", "XooX        ", "XoooX       ", "XooooX      ", "XoooooX     ",
+    "XooooooX    ", "XoooooooX   ", "XooooooooX  ", "XoooooooooX ", "XooooooXXXXX", "XoooXooX    ", "XooXXooX    ",
+    "XoX  XooX   ", "XX   XooX   ", "X     XooX  ", "      XooX  ", "       XX   ",
 };
 
 Image arrowCursor()
@@ -59,8 +45,7 @@ Image ballCursor()
             const float distance = std::hypot(static_cast<float>(x - 8), static_cast<float>(y - 8));
             uint32_t pixel = kClear;
             if (distance <= 6.0f)
-                pixel = std::hypot(static_cast<float>(x - 6), static_cast<float>(y - 6)) <= 2.0f ? kWhite
-                                                                                                  : 0xFFE8C040;
+                pixel = std::hypot(static_cast<float>(x - 6), static_cast<float>(y - 6)) <= 2.0f ? kWhite : 0xFFE8C040;
             else if (distance <= 7.5f)
                 pixel = kBlack;
             image.pixels.push_back(pixel);

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace os {
+namespace os
+{
 
 struct Window
 {
@@ -21,7 +22,7 @@ struct Window
     uint32_t exStyle = 0;
     bool visible = false;
     bool destroyed = false;
-    Point cursor;         // client pixels at the message being handled
+    Point cursor;  // client pixels at the message being handled
 
     // Double-click tracking: the last press of this window.
     int lastPressButton = -1;
@@ -53,7 +54,8 @@ struct Module
 {
 };
 
-namespace detail {
+namespace detail
+{
 
 // A built-in image: 32-bit pixels 0xAARRGGBB, rows top to bottom.
 struct Image
@@ -103,8 +105,8 @@ public:
 
     virtual void MessageBox(Window* owner, const std::string& text, const std::string& caption) = 0;
 
-    virtual uint32_t DoubleClickTime() = 0;   // milliseconds
-    virtual int DoubleClickDistance() = 0;    // pixels, either axis
+    virtual uint32_t DoubleClickTime() = 0;  // milliseconds
+    virtual int DoubleClickDistance() = 0;   // pixels, either axis
 };
 
 std::unique_ptr<Backend> MakeSdlBackend();

@@ -10,18 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace os {
-namespace {
-
-SDL_Window* sdlWindow(const Window& window)
+namespace os
 {
-    return static_cast<SDL_Window*>(window.native);
-}
-
-bool isFramed(const Window& window)
+namespace
 {
-    return (window.style & kStylePopup) == 0 && (window.style & kStyleCaption) != 0;
-}
+
+SDL_Window* sdlWindow(const Window& window) { return static_cast<SDL_Window*>(window.native); }
+
+bool isFramed(const Window& window) { return (window.style & kStylePopup) == 0 && (window.style & kStyleCaption) != 0; }
 
 uint32_t hintNumber(const char* name, uint32_t fallback)
 {
@@ -316,10 +312,7 @@ public:
         return origin;
     }
 
-    void SetClientOrigin(Window& window, int x, int y) override
-    {
-        SDL_SetWindowPosition(sdlWindow(window), x, y);
-    }
+    void SetClientOrigin(Window& window, int x, int y) override { SDL_SetWindowPosition(sdlWindow(window), x, y); }
 
     void MessageBox(Window* owner, const std::string& text, const std::string& caption) override
     {
@@ -330,10 +323,7 @@ public:
     }
 
     uint32_t DoubleClickTime() override { return hintNumber(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, 500); }
-    int DoubleClickDistance() override
-    {
-        return static_cast<int>(hintNumber(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, 32));
-    }
+    int DoubleClickDistance() override { return static_cast<int>(hintNumber(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, 32)); }
 
 private:
     bool startVideo()
@@ -403,12 +393,10 @@ SDL_Window* NativeWindow(const Window* window)
     return sdlWindow(*window);
 }
 
-namespace detail {
-
-std::unique_ptr<Backend> MakeSdlBackend()
+namespace detail
 {
-    return std::make_unique<SdlBackend>();
-}
+
+std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
 
 }  // namespace detail
 }  // namespace os

@@ -7,7 +7,8 @@
 
 struct SDL_Window;
 
-namespace os {
+namespace os
+{
 
 // The native window, or null for the headless backend or a null window.
 SDL_Window* NativeWindow(const Window* window);

@@ -24,17 +24,17 @@ enum class Result
 {
     Success,
     Fail,
-    NotInitialized,      // a step it depends on has not run
+    NotInitialized,  // a step it depends on has not run
     AlreadyInitialized,
     InvalidParameter,
     FileNotFound,
-    BankReadError,       // not a bank file
+    BankReadError,  // not a bank file
     BankAlreadyLoaded,
     UnknownGameObject,
     InsufficientMemory,
 };
 
-using PlayingId = uint32_t;     // 0: nothing was started
+using PlayingId = uint32_t;  // 0: nothing was started
 using GameObjectId = uint32_t;
 
 constexpr GameObjectId kAllGameObjects = 0xFFFFFFFF;
@@ -64,7 +64,8 @@ struct MemoryHooks
 {
     void* (*allocate)(size_t size) = nullptr;
     void (*free)(void* block) = nullptr;
-    void* (*virtualAllocate)(void* address, size_t size, uint32_t allocationType, uint32_t protection) = nullptr;  // null on failure
+    void* (*virtualAllocate)(void* address, size_t size, uint32_t allocationType,
+                             uint32_t protection) = nullptr;  // null on failure
     void (*virtualFree)(void* address, size_t size, uint32_t freeType) = nullptr;
 };
 

@@ -24,10 +24,7 @@ uint32_t HashName(std::string_view name)
     return hash;
 }
 
-double Segment::SamplesPerTick() const
-{
-    return kSampleRate * 60.0 / (tempo * ticksPerBeat);
-}
+double Segment::SamplesPerTick() const { return kSampleRate * 60.0 / (tempo * ticksPerBeat); }
 
 const Event* Bank::FindEvent(uint32_t eventId) const
 {
@@ -286,7 +283,9 @@ struct PendingTrack
 class BankReader
 {
 public:
-    BankReader(const std::string& fileName, BankNames& names, Bank& bank) : fileName(fileName), names(names), bank(bank) {}
+    BankReader(const std::string& fileName, BankNames& names, Bank& bank) : fileName(fileName), names(names), bank(bank)
+    {
+    }
 
     bool Read(std::string_view text)
     {
@@ -383,8 +382,10 @@ private:
         int channel = names.TakeChannel();
         if (channel < 0)
             return Warn(line.number, "too many instruments");
-        names.Add(line.words[1], BankNames::Entry{BankNames::Entry::Instrument, static_cast<uint32_t>(channel), program, percussion});
-        bank.instruments.push_back(Instrument{static_cast<uint8_t>(channel), static_cast<uint8_t>(program), percussion});
+        names.Add(line.words[1],
+                  BankNames::Entry{BankNames::Entry::Instrument, static_cast<uint32_t>(channel), program, percussion});
+        bank.instruments.push_back(
+            Instrument{static_cast<uint8_t>(channel), static_cast<uint8_t>(program), percussion});
     }
 
     static bool ParseBus(std::string_view word, Bus& bus)
@@ -406,8 +407,9 @@ private:
         uint32_t id = 0;
         double value = 0;
         Bus bus = Bus::Master;
-        if (line.words.size() < 3 || !ParseHex(line.words[1], id) || !ParseNumber(Option(line.words, 3, "default"), value) ||
-            value < 0 || !ParseBus(Option(line.words, 3, "bus"), bus))
+        if (line.words.size() < 3 || !ParseHex(line.words[1], id) ||
+            !ParseNumber(Option(line.words, 3, "default"), value) || value < 0 ||
+            !ParseBus(Option(line.words, 3, "bus"), bus))
             return Warn(line.number, "parameter needs an id, a name, a default of 0 or more and a bus");
         bank.parameters.push_back(Parameter{id, static_cast<float>(value), bus});
     }
@@ -437,7 +439,8 @@ private:
         if (group == nullptr)
             return Warn(line.number, "unknown group");
         const uint32_t groupId = group->id;
-        if (!names.Add(words[3], BankNames::Entry{isState ? BankNames::Entry::State : BankNames::Entry::SwitchValue, id, groupId, false}))
+        if (!names.Add(words[3], BankNames::Entry{isState ? BankNames::Entry::State : BankNames::Entry::SwitchValue, id,
+                                                  groupId, false}))
             return Warn(line.number, "name already used in this kind");
         if (HasWord(words, 4, "default"))
             (isState ? bank.stateDefaults : bank.switchDefaults).push_back(GroupDefault{groupId, id});
@@ -451,7 +454,8 @@ private:
             {
                 Bus bus = Bus::Master;
                 double gain = 0;
-                if (i + 2 >= words.size() || !ParseBus(words[i + 1], bus) || !ParseNumber(words[i + 2], gain) || gain < 0)
+                if (i + 2 >= words.size() || !ParseBus(words[i + 1], bus) || !ParseNumber(words[i + 2], gain) ||
+                    gain < 0)
                     return Warn(line.number, "bus needs a name and a gain of 0 or more");
                 effect.gain[static_cast<int>(bus)] = static_cast<float>(gain);
                 touchesBus = true;
@@ -460,7 +464,8 @@ private:
             else if (words[i] == "fade")
             {
                 double milliseconds = 0;
-                if (i + 1 >= words.size() || !ParseNumber(words[i + 1], milliseconds) || milliseconds < 0 || milliseconds > 60000)
+                if (i + 1 >= words.size() || !ParseNumber(words[i + 1], milliseconds) || milliseconds < 0 ||
+                    milliseconds > 60000)
                     return Warn(line.number, "fade needs milliseconds");
                 effect.fadeSamples = static_cast<uint32_t>(std::lround(milliseconds * kSampleRate / 1000.0));
                 ++i;
@@ -476,9 +481,10 @@ private:
         const Words& words = line.words;
         double tempo = 0;
         uint32_t beats = 0, unit = 0, gridTicks = 0, bars = 0;
-        bool valid = words.size() >= 2 && ParseNumber(Option(words, 2, "tempo"), tempo) && tempo >= 10 && tempo <= 400 &&
-                     ParseMeter(Option(words, 2, "meter"), beats, unit) && ParseNoteValue(Option(words, 2, "grid"), gridTicks) &&
-                     gridTicks >= kFinestGridTicks && ParseUnsigned(Option(words, 2, "bars"), bars) && bars >= 1 && bars <= 256;
+        bool valid = words.size() >= 2 && ParseNumber(Option(words, 2, "tempo"), tempo) && tempo >= 10 &&
+                     tempo <= 400 && ParseMeter(Option(words, 2, "meter"), beats, unit) &&
+                     ParseNoteValue(Option(words, 2, "grid"), gridTicks) && gridTicks >= kFinestGridTicks &&
+                     ParseUnsigned(Option(words, 2, "bars"), bars) && bars >= 1 && bars <= 256;
         segment = &bank.segments.emplace_back();
         segmentValid = valid;
         if (!valid)
@@ -505,7 +511,8 @@ private:
         if (command == "cue")
         {
             uint32_t bar = 0;
-            if (words.size() != 2 || !ParseUnsigned(words[1], bar) || bar < 1 || bar * segment->ticksPerBar > segment->lengthTicks)
+            if (words.size() != 2 || !ParseUnsigned(words[1], bar) || bar < 1 ||
+                bar * segment->ticksPerBar > segment->lengthTicks)
                 return Warn(line.number, "cue needs a bar count within the segment");
             segment->events.push_back(MusicEvent{bar * segment->ticksPerBar, MusicEventKind::Cue, 0, 0, 0, 0, 0});
         }
@@ -605,9 +612,9 @@ private:
             if (clipped || track.writer->Steps() * track.stepTicks > finished.lengthTicks)
                 std::fprintf(stderr, "sound bank %s: a track runs past the end of its segment\n", fileName.c_str());
         }
-        std::stable_sort(events.begin(), events.end(), [](const MusicEvent& a, const MusicEvent& b) {
-            return a.tick != b.tick ? a.tick < b.tick : a.kind < b.kind;
-        });
+        std::stable_sort(events.begin(), events.end(),
+                         [](const MusicEvent& a, const MusicEvent& b)
+                         { return a.tick != b.tick ? a.tick < b.tick : a.kind < b.kind; });
         tracks.clear();
     }
 
@@ -635,7 +642,8 @@ private:
         const Words& words = line.words;
         double length = 0;
         noteSet = &bank.noteSets.emplace_back();
-        noteSetValid = words.size() >= 2 && ParseNumber(Option(words, 2, "length"), length) && length > 0 && length <= 10;
+        noteSetValid =
+            words.size() >= 2 && ParseNumber(Option(words, 2, "length"), length) && length > 0 && length <= 10;
         if (!noteSetValid)
             return Warn(line.number, "note set needs a name and a length in seconds");
         noteSet->nameKey = HashName(words[1]);
@@ -713,7 +721,8 @@ private:
             return Warn(line.number, "event needs an id, a name, an action and its target");
         std::string target(words[4]);
         Action action{};
-        auto findIn = [&](const std::map<std::string, uint32_t>& table, ActionType type) {
+        auto findIn = [&](const std::map<std::string, uint32_t>& table, ActionType type)
+        {
             auto found = table.find(target);
             if (found == table.end())
                 return false;
@@ -734,7 +743,8 @@ private:
             action = Action{ActionType::PlaySting, HashName(target)}, known = true;
         if (!known)
             return Warn(line.number, "unknown action or target");
-        auto existing = std::find_if(bank.events.begin(), bank.events.end(), [id](const Event& event) { return event.id == id; });
+        auto existing =
+            std::find_if(bank.events.begin(), bank.events.end(), [id](const Event& event) { return event.id == id; });
         Event& event = existing != bank.events.end() ? *existing : bank.events.emplace_back();
         event.id = id;
         event.actions.push_back(action);
@@ -752,7 +762,8 @@ private:
     void FinishEvents()
     {
         std::sort(bank.events.begin(), bank.events.end(), [](const Event& a, const Event& b) { return a.id < b.id; });
-        std::stable_sort(bank.triggers.begin(), bank.triggers.end(), [](const Trigger& a, const Trigger& b) { return a.id < b.id; });
+        std::stable_sort(bank.triggers.begin(), bank.triggers.end(),
+                         [](const Trigger& a, const Trigger& b) { return a.id < b.id; });
     }
 
     const std::string& fileName;

@@ -22,7 +22,7 @@ enum class Bus : uint8_t
 };
 constexpr int kBusCount = 3;
 
-constexpr int kChannelCount = 64;       // MIDI channels per synthesizer
+constexpr int kChannelCount = 64;          // MIDI channels per synthesizer
 constexpr uint32_t kTicksPerWhole = 3840;  // music ticks in a whole note
 
 uint32_t HashName(std::string_view name);
@@ -67,13 +67,13 @@ struct MusicEvent
 
 struct Track
 {
-    uint32_t stateGroup;                 // 0: sounds in every state
+    uint32_t stateGroup;                  // 0: sounds in every state
     memory::PoolVector<uint32_t> states;  // states of that group in which the track sounds
 };
 
 struct Sting
 {
-    uint32_t key;              // HashName of the trigger or sting name
+    uint32_t key;  // HashName of the trigger or sting name
     uint32_t stepTicks;
     memory::PoolVector<PhraseNote> notes;
 };
@@ -81,9 +81,9 @@ struct Sting
 struct Segment
 {
     uint32_t nameKey;
-    double tempo;         // beats a minute
+    double tempo;  // beats a minute
     uint32_t beatsPerBar;
-    uint32_t beatUnit;    // 4: the beat is a quarter note
+    uint32_t beatUnit;  // 4: the beat is a quarter note
     uint32_t ticksPerBeat;
     uint32_t ticksPerBar;
     uint32_t ticksPerGrid;
@@ -195,7 +195,14 @@ class BankNames
 public:
     struct Entry
     {
-        enum Kind : uint8_t { StateGroup, State, SwitchGroup, SwitchValue, Instrument } kind;
+        enum Kind : uint8_t
+        {
+            StateGroup,
+            State,
+            SwitchGroup,
+            SwitchValue,
+            Instrument
+        } kind;
         uint32_t id;     // the id, or the instrument's channel
         uint32_t group;  // for states and switch values; program for instruments
         bool percussion;

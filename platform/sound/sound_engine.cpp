@@ -50,10 +50,7 @@ bool IsRegistered(const Session& session, GameObjectId object)
     return std::find(session.objects.begin(), session.objects.end(), object) != session.objects.end();
 }
 
-void Queue(const Command& command)
-{
-    TheEngine().session->pending.push_back(command);
-}
+void Queue(const Command& command) { TheEngine().session->pending.push_back(command); }
 
 Command MakeCommand(Command::Type type)
 {
@@ -73,10 +70,7 @@ void ReleaseSession(Engine& engine)
 
 }  // namespace
 
-InitSettings GetDefaultInitSettings()
-{
-    return InitSettings{};
-}
+InitSettings GetDefaultInitSettings() { return InitSettings{}; }
 
 PlatformInitSettings GetDefaultPlatformInitSettings()
 {
@@ -85,10 +79,7 @@ PlatformInitSettings GetDefaultPlatformInitSettings()
     return settings;
 }
 
-void SelectOutput(Output output)
-{
-    TheEngine().selectedOutput = output;
-}
+void SelectOutput(Output output) { TheEngine().selectedOutput = output; }
 
 Result Init(const InitSettings& settings, const PlatformInitSettings& platformSettings)
 {
@@ -112,7 +103,8 @@ Result Init(const InitSettings& settings, const PlatformInitSettings& platformSe
     if (engine.output == Output::Device)
     {
         engine.device = CreateSdlOutput();
-        if (engine.device == nullptr || !engine.device->Start(&RenderToOutput, engine.mixer, platformSettings.bufferFrames))
+        if (engine.device == nullptr ||
+            !engine.device->Start(&RenderToOutput, engine.mixer, platformSettings.bufferFrames))
         {
             memory::Delete(engine.device);
             engine.device = CreateClockOutput();
@@ -123,10 +115,7 @@ Result Init(const InitSettings& settings, const PlatformInitSettings& platformSe
     return Result::Success;
 }
 
-bool IsInitialized()
-{
-    return TheEngine().mixer != nullptr;
-}
+bool IsInitialized() { return TheEngine().mixer != nullptr; }
 
 void Term()
 {
@@ -213,7 +202,8 @@ PlayingId PostEvent(uint32_t eventId, GameObjectId object, uint32_t flags, Event
     if (engine.session == nullptr || !IsRegistered(*engine.session, object))
         return 0;
     Session& session = *engine.session;
-    if (std::none_of(session.banks.begin(), session.banks.end(), [eventId](const Bank* bank) { return bank->FindEvent(eventId) != nullptr; }))
+    if (std::none_of(session.banks.begin(), session.banks.end(),
+                     [eventId](const Bank* bank) { return bank->FindEvent(eventId) != nullptr; }))
         return 0;
     if (++session.lastPlayingId == 0)
         ++session.lastPlayingId;
@@ -278,7 +268,8 @@ Result SetGameParameter(uint32_t parameter, float value, GameObjectId object, in
     Command command = MakeCommand(Command::Type::SetParameter);
     command.id = parameter;
     command.parameterValue = std::max(value, 0.0f);
-    command.rampSamples = static_cast<uint32_t>(std::min<int64_t>(int64_t(rampMilliseconds) * kSampleRate / 1000, 60 * kSampleRate));
+    command.rampSamples =
+        static_cast<uint32_t>(std::min<int64_t>(int64_t(rampMilliseconds) * kSampleRate / 1000, 60 * kSampleRate));
     Queue(command);
     return Result::Success;
 }
@@ -297,10 +288,7 @@ Result RenderAudio()
     return Result::Success;
 }
 
-MusicSettings GetDefaultMusicSettings()
-{
-    return MusicSettings{};
-}
+MusicSettings GetDefaultMusicSettings() { return MusicSettings{}; }
 
 Result InitMusic(const MusicSettings& settings)
 {
@@ -318,10 +306,7 @@ Result InitMusic(const MusicSettings& settings)
     return Result::Success;
 }
 
-bool IsMusicInitialized()
-{
-    return TheEngine().musicInitialized;
-}
+bool IsMusicInitialized() { return TheEngine().musicInitialized; }
 
 void TermMusic()
 {

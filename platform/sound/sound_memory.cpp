@@ -34,15 +34,9 @@ Result InitMemory(const MemorySettings& settings)
     return Result::Success;
 }
 
-bool IsMemoryInitialized()
-{
-    return Manager().initialized;
-}
+bool IsMemoryInitialized() { return Manager().initialized; }
 
-void TermMemory()
-{
-    Manager().initialized = false;
-}
+void TermMemory() { Manager().initialized = false; }
 
 namespace memory
 {

@@ -24,7 +24,9 @@ struct PoolAllocator
     using value_type = T;
     PoolAllocator() = default;
     template <class U>
-    PoolAllocator(const PoolAllocator<U>&) noexcept {}
+    PoolAllocator(const PoolAllocator<U>&) noexcept
+    {
+    }
 
     T* allocate(size_t count)
     {
@@ -36,7 +38,10 @@ struct PoolAllocator
     void deallocate(T* block, size_t) noexcept { Free(block); }
 
     template <class U>
-    bool operator==(const PoolAllocator<U>&) const noexcept { return true; }
+    bool operator==(const PoolAllocator<U>&) const noexcept
+    {
+        return true;
+    }
 };
 
 template <class T>

@@ -74,7 +74,8 @@ void Mixer::Drain()
     Command command;
     while (commands.Pop(command))
         Apply(command);
-    bool musicPlaying = std::any_of(music.begin(), music.end(), [](const MusicInstance& instance) { return instance.active; });
+    bool musicPlaying =
+        std::any_of(music.begin(), music.end(), [](const MusicInstance& instance) { return instance.active; });
     if (!musicPlaying)
         pendingStingCount = 0;  // a sting waits for the next bar only while music plays
 }
@@ -180,7 +181,8 @@ void Mixer::PostSting(uint32_t stingKey)
 {
     const auto pending = pendingStings.begin() + pendingStingCount;
     // The same sting asked for twice before a bar plays once.
-    if (std::find(pendingStings.begin(), pending, stingKey) != pending || pendingStingCount == static_cast<int>(pendingStings.size()))
+    if (std::find(pendingStings.begin(), pending, stingKey) != pending ||
+        pendingStingCount == static_cast<int>(pendingStings.size()))
         return;
     pendingStings[pendingStingCount++] = stingKey;
 }
@@ -314,8 +316,18 @@ void Mixer::StartMusic(const Segment* segment, const Command& command)
     }
     if (slot < 0 || active >= musicLimit)
         return;
-    music[slot] = MusicInstance{true, segment, command.playingId, command.id, command.flags, command.callback, command.cookie,
-                                blockClock, 0, 0, segment->SamplesPerTick(), ++musicOrder};
+    music[slot] = MusicInstance{true,
+                                segment,
+                                command.playingId,
+                                command.id,
+                                command.flags,
+                                command.callback,
+                                command.cookie,
+                                blockClock,
+                                0,
+                                0,
+                                segment->SamplesPerTick(),
+                                ++musicOrder};
 }
 
 void Mixer::StopMusic(const Segment* segment)
@@ -374,7 +386,8 @@ void Mixer::AdvanceMusic(int slot, uint64_t blockEnd)
     {
         const MusicEvent& event = events[instance.cursor];
         const double tick = static_cast<double>(instance.pass * segment.lengthTicks + event.tick);
-        const uint64_t sample = instance.startSample + static_cast<uint64_t>(std::llround(tick * instance.samplesPerTick));
+        const uint64_t sample =
+            instance.startSample + static_cast<uint64_t>(std::llround(tick * instance.samplesPerTick));
         if (sample >= blockEnd)
             return;
         switch (event.kind)
@@ -396,8 +409,8 @@ void Mixer::AdvanceMusic(int slot, uint64_t blockEnd)
             if (event.track < segment.tracks.size() && TrackSounds(segment.tracks[event.track]))
             {
                 const auto length = static_cast<uint32_t>(std::llround(event.lengthTicks * instance.samplesPerTick));
-                Schedule(ScheduledNote{sample, length, Owner(slot, std::min<int>(event.track, kStingTrack - 1)), 0, MusicSynth,
-                                       event.channel, event.key, event.velocity});
+                Schedule(ScheduledNote{sample, length, Owner(slot, std::min<int>(event.track, kStingTrack - 1)), 0,
+                                       MusicSynth, event.channel, event.key, event.velocity});
             }
             break;
         }
@@ -439,7 +452,8 @@ void Mixer::PlayPendingStings(int slot, uint64_t barSample)
 void Mixer::PlayNote(const NoteSet& noteSet, GameObjectId object)
 {
     // A switch value the set does not list falls back to the given choice, or to `none`.
-    auto choose = [&](const memory::PoolVector<SwitchChoice>& choices, uint32_t group, int fallback, uint8_t none) {
+    auto choose = [&](const memory::PoolVector<SwitchChoice>& choices, uint32_t group, int fallback, uint8_t none)
+    {
         const uint32_t value = SwitchOf(object, group);
         for (const SwitchChoice& choice : choices)
             if (choice.value == value)
@@ -458,8 +472,9 @@ void Mixer::PlayNote(const NoteSet& noteSet, GameObjectId object)
 void Mixer::PlaySound(const Sound& sound)
 {
     for (const PhraseNote& note : sound.notes)
-        Schedule(ScheduledNote{blockClock + static_cast<uint64_t>(note.start) * sound.stepSamples, note.length * sound.stepSamples, 0, 0,
-                               EffectsSynth, note.channel, note.key, note.velocity});
+        Schedule(ScheduledNote{blockClock + static_cast<uint64_t>(note.start) * sound.stepSamples,
+                               note.length * sound.stepSamples, 0, 0, EffectsSynth, note.channel, note.key,
+                               note.velocity});
 }
 
 // ---- Scheduling -----------------------------------------------------------------------------
@@ -477,8 +492,8 @@ void Mixer::Start(const ScheduledNote& note)
     const size_t index = (static_cast<size_t>(note.synth) * kChannelCount + note.channel) * 128 + note.key;
     const uint16_t generation = ++generations[index];
     synths[note.synth].NoteOn(note.channel, note.key, note.velocity);
-    Schedule(ScheduledNote{note.sample + std::max<uint32_t>(note.lengthSamples, 1), 0, note.owner, generation, note.synth, note.channel,
-                           note.key, 0});
+    Schedule(ScheduledNote{note.sample + std::max<uint32_t>(note.lengthSamples, 1), 0, note.owner, generation,
+                           note.synth, note.channel, note.key, 0});
 }
 
 void Mixer::Finish(const ScheduledNote& note)
@@ -540,7 +555,8 @@ void Mixer::RenderBlock()
     BusGain& master = buses[static_cast<int>(Bus::Master)];
     BusGain& musicBus = buses[static_cast<int>(Bus::Music)];
     BusGain& effectsBus = buses[static_cast<int>(Bus::Effects)];
-    auto advance = [](BusGain& gain) {
+    auto advance = [](BusGain& gain)
+    {
         if (gain.remaining == 0)
             return gain.current;
         if (--gain.remaining == 0)

@@ -60,7 +60,12 @@ public:
     void Render(float* interleaved, size_t frames);
 
 private:
-    enum SynthIndex : uint8_t { MusicSynth, EffectsSynth, SynthCount };
+    enum SynthIndex : uint8_t
+    {
+        MusicSynth,
+        EffectsSynth,
+        SynthCount
+    };
 
     struct GroupValue
     {
@@ -102,7 +107,7 @@ private:
         uint8_t synth;
         uint8_t channel;
         uint8_t key;
-        uint8_t velocity;     // 0: a note-off
+        uint8_t velocity;  // 0: a note-off
     };
 
     struct MusicInstance

@@ -36,7 +36,8 @@ private:
     void Run()
     {
         using Clock = std::chrono::steady_clock;
-        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frames) / kSampleRate));
+        const auto period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frames) / kSampleRate));
         auto deadline = Clock::now();
         while (running.load())
         {
@@ -56,9 +57,6 @@ private:
 
 }  // namespace
 
-OutputDevice* CreateClockOutput()
-{
-    return memory::New<ClockOutput>();
-}
+OutputDevice* CreateClockOutput() { return memory::New<ClockOutput>(); }
 
 }  // namespace sound

@@ -72,7 +72,8 @@ private:
     static void Callback(void* userdata, Uint8* stream, int length)
     {
         auto* output = static_cast<SdlOutput*>(userdata);
-        output->render(output->context, reinterpret_cast<float*>(stream), static_cast<size_t>(length) / (2 * sizeof(float)));
+        output->render(output->context, reinterpret_cast<float*>(stream),
+                       static_cast<size_t>(length) / (2 * sizeof(float)));
     }
 
     RenderFunction render = nullptr;
@@ -83,9 +84,6 @@ private:
 
 }  // namespace
 
-OutputDevice* CreateSdlOutput()
-{
-    return memory::New<SdlOutput>();
-}
+OutputDevice* CreateSdlOutput() { return memory::New<SdlOutput>(); }
 
 }  // namespace sound

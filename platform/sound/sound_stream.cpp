@@ -33,10 +33,7 @@ bool ReadFileAt(const std::string& path, std::vector<char>& contents)
 
 }  // namespace
 
-StreamSettings GetDefaultStreamSettings()
-{
-    return StreamSettings{};
-}
+StreamSettings GetDefaultStreamSettings() { return StreamSettings{}; }
 
 bool CreateStreamManager(const StreamSettings& settings)
 {
@@ -48,10 +45,7 @@ bool CreateStreamManager(const StreamSettings& settings)
     return true;
 }
 
-bool StreamManagerExists()
-{
-    return Streams().exists;
-}
+bool StreamManagerExists() { return Streams().exists; }
 
 void DestroyStreamManager()
 {
@@ -60,10 +54,7 @@ void DestroyStreamManager()
     streams.resolver = nullptr;
 }
 
-DeviceSettings GetDefaultDeviceSettings()
-{
-    return DeviceSettings{};
-}
+DeviceSettings GetDefaultDeviceSettings() { return DeviceSettings{}; }
 
 Result SetCurrentLanguage(const char* language)
 {

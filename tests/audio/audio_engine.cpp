@@ -35,8 +35,8 @@ TEST_F(AudioInEngine, StartsTheSoundEngineWithItsBanks)
 TEST_F(AudioInEngine, NotificationsArePostedInArrivalOrder)
 {
     SetMusicId(1);
-    const uint32_t arrivals[] = {MusicCueNotification, MusicBarNotification, MusicBeatNotification, MusicGridNotification,
-                                 MusicBeatNotification, MusicGridNotification};
+    const uint32_t arrivals[] = {MusicCueNotification,  MusicBarNotification,  MusicBeatNotification,
+                                 MusicGridNotification, MusicBeatNotification, MusicGridNotification};
     for (uint32_t kind : arrivals)
         MusicSyncCallback(kind, nullptr);
     ASSERT_EQ(6u, AUDIO->incoming->size());

@@ -38,10 +38,7 @@ inline void StartEngine(sound::Output output)
     CORE->Initialize();
 }
 
-inline void SetMusicId(int32_t id)
-{
-    LEVEL_MANAGER->verseRecorder.musicId.store(id, std::memory_order_relaxed);
-}
+inline void SetMusicId(int32_t id) { LEVEL_MANAGER->verseRecorder.musicId.store(id, std::memory_order_relaxed); }
 
 // Whatever music the game itself started stops, so a test hears only its own.
 inline void StopAllMusic()

@@ -33,7 +33,8 @@ const Verse Verses[] = {
 // Renders the same stretch of music twice from the same start: once as it is, once after
 // `change` is made at `changeAt` frames.
 std::pair<std::vector<float>, std::vector<float>> RenderBothWays(uint32_t playEvent, size_t changeAt, size_t frames,
-                                                                  const std::function<void()>& change, uint32_t noteEvent = 0)
+                                                                 const std::function<void()>& change,
+                                                                 uint32_t noteEvent = 0)
 {
     std::vector<float> results[2];
     for (int changed = 0; changed < 2; ++changed)
@@ -120,23 +121,18 @@ struct VolumeCase
 TEST(Volumes, EachParameterScalesItsBus)
 {
     const VolumeCase cases[] = {
-        {"main volume on music", MainVolume, true, 0.5},
-        {"main volume on a note", MainVolume, false, 0.5},
-        {"music volume on music", MusicVolume, true, 0.5},
-        {"music volume on a note", MusicVolume, false, 1.0},
-        {"effects volume on a note", EffectsVolume, false, 0.5},
-        {"effects volume on music", EffectsVolume, true, 1.0},
+        {"main volume on music", MainVolume, true, 0.5},         {"main volume on a note", MainVolume, false, 0.5},
+        {"music volume on music", MusicVolume, true, 0.5},       {"music volume on a note", MusicVolume, false, 1.0},
+        {"effects volume on a note", EffectsVolume, false, 0.5}, {"effects volume on music", EffectsVolume, true, 1.0},
     };
     for (const VolumeCase& test : cases)
     {
         SCOPED_TRACE(test.name);
         const size_t changeAt = Seconds(0.1);
-        auto [plain, changed] = RenderBothWays(test.music ? Verses[0].playEvent : 0, changeAt, Seconds(0.6),
-                                               [&] {
-                                                   sound::SetGameParameter(test.parameter, 0.4f, sound::kAllGameObjects, 0,
-                                                                           sound::Curve::Linear);
-                                               },
-                                               test.music ? 0 : Verse1Note);
+        auto [plain, changed] = RenderBothWays(
+            test.music ? Verses[0].playEvent : 0, changeAt, Seconds(0.6),
+            [&] { sound::SetGameParameter(test.parameter, 0.4f, sound::kAllGameObjects, 0, sound::Curve::Linear); },
+            test.music ? 0 : Verse1Note);
         ASSERT_GT(Rms(Mono(plain, changeAt + 64)), 1e-3);
         EXPECT_LT(LargestDeviation(plain, changed, test.gain, changeAt + 64), 1e-6);
     }
@@ -144,9 +140,9 @@ TEST(Volumes, EachParameterScalesItsBus)
 
 TEST(Volumes, ParameterRampReachesItsValueAfterTheRampTime)
 {
-    auto [plain, changed] = RenderBothWays(Verses[0].playEvent, Seconds(0.2), Seconds(1.0), [] {
-        sound::SetGameParameter(MusicVolume, 0.2f, sound::kAllGameObjects, 300, sound::Curve::Linear);
-    });
+    auto [plain, changed] = RenderBothWays(
+        Verses[0].playEvent, Seconds(0.2), Seconds(1.0),
+        [] { sound::SetGameParameter(MusicVolume, 0.2f, sound::kAllGameObjects, 300, sound::Curve::Linear); });
     EXPECT_GT(LargestDeviation(plain, changed, 0.25, Seconds(0.2) + 64), 1e-3);  // still on its way
     EXPECT_LT(LargestDeviation(plain, changed, 0.25, Seconds(0.5) + 64), 1e-6);
 }
@@ -154,8 +150,10 @@ TEST(Volumes, ParameterRampReachesItsValueAfterTheRampTime)
 TEST(Volumes, ParametersOnlyTakeAllObjects)
 {
     SoundSession session;
-    EXPECT_EQ(sound::Result::InvalidParameter, sound::SetGameParameter(MainVolume, 0.5f, Object, 0, sound::Curve::Linear));
-    EXPECT_EQ(sound::Result::InvalidParameter, sound::SetGameParameter(MainVolume, NAN, sound::kAllGameObjects, 0, sound::Curve::Linear));
+    EXPECT_EQ(sound::Result::InvalidParameter,
+              sound::SetGameParameter(MainVolume, 0.5f, Object, 0, sound::Curve::Linear));
+    EXPECT_EQ(sound::Result::InvalidParameter,
+              sound::SetGameParameter(MainVolume, NAN, sound::kAllGameObjects, 0, sound::Curve::Linear));
 }
 
 // Pausing ducks everything to 0.3 and muting silences it, while the music clock goes on; going back

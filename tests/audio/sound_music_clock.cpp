@@ -15,21 +15,18 @@ struct Metre
     const char* name;
     uint32_t playEvent;
     uint32_t stopEvent;
-    double tempo;          // beats a minute
+    double tempo;  // beats a minute
     int beatsPerBar;
-    int beatUnit;          // 4: quarter-note beats
-    int gridDenominator;   // grid points are 1/n notes
-    int bars;              // a cue after every pass of this many bars
+    int beatUnit;         // 4: quarter-note beats
+    int gridDenominator;  // grid points are 1/n notes
+    int bars;             // a cue after every pass of this many bars
 };
 
 // The music of the game's bank, by its tempo and metre.
 const Metre GameMusic[] = {
-    {"verse 1", 0x1e5f061c, 0x6634460e, 96, 4, 4, 8, 8},
-    {"verse 2", 0x6ccb43e5, 0xaa80767f, 120, 3, 4, 8, 8},
-    {"verse 3", 0xafe53b14, 0x6cc1c5aa, 80, 4, 4, 16, 8},
-    {"verse 4", 0xbf72c44b, 0x09e0c241, 144, 6, 8, 8, 8},
-    {"start-up music", 0xf5087962, 0xb1f9cb88, 72, 4, 4, 8, 8},
-    {"music 100", 0x992fb800, 0xa41a89c6, 90, 4, 4, 8, 8},
+    {"verse 1", 0x1e5f061c, 0x6634460e, 96, 4, 4, 8, 8},        {"verse 2", 0x6ccb43e5, 0xaa80767f, 120, 3, 4, 8, 8},
+    {"verse 3", 0xafe53b14, 0x6cc1c5aa, 80, 4, 4, 16, 8},       {"verse 4", 0xbf72c44b, 0x09e0c241, 144, 6, 8, 8, 8},
+    {"start-up music", 0xf5087962, 0xb1f9cb88, 72, 4, 4, 8, 8}, {"music 100", 0x992fb800, 0xa41a89c6, 90, 4, 4, 8, 8},
 };
 
 // What the tempo and metre imply from the first bar at `start` up to `end`, in the order of one
@@ -57,10 +54,7 @@ std::vector<Notification> Expected(const Metre& metre, uint64_t start, uint64_t 
 
 // The engine renders whole blocks of 64 frames, so a buffer's notifications reach to the end of
 // the block that holds its last frame.
-uint64_t RenderedEnd(uint64_t frames)
-{
-    return (frames + 63) / 64 * 64;
-}
+uint64_t RenderedEnd(uint64_t frames) { return (frames + 63) / 64 * 64; }
 
 void ExpectSameNotifications(const std::vector<Notification>& expected, const std::vector<Notification>& heard)
 {
@@ -87,7 +81,8 @@ TEST_F(MusicClock, NotificationsFallOnTheSamplesOfTempoAndMetreOverMoreThanOnePa
         ASSERT_EQ(sound::Result::Success, session.defaultBank);
         session.Render(1000);  // the music starts with the next block, not at frame 0
         Heard().clear();
-        const sound::PlayingId playing = sound::PostEvent(metre.playEvent, Object, sound::kAllMusicNotifications, &Record, nullptr);
+        const sound::PlayingId playing =
+            sound::PostEvent(metre.playEvent, Object, sound::kAllMusicNotifications, &Record, nullptr);
         ASSERT_NE(0u, playing);
 
         const double passSeconds = metre.bars * metre.beatsPerBar * 60.0 / metre.tempo;
@@ -110,19 +105,19 @@ TEST_F(MusicClock, FractionalBeatLengthsDoNotDrift)
 {
     Framework::Testing::TemporaryFolder folder;
     folder.Write("Init.bnk", "soundbank 1\n");
-    folder.Write("Default_SoundBank.bnk",
-                 "soundbank 1\n"
-                 "segment Odd tempo 97 meter 5/4 grid 1/16 bars 2\n"
-                 "  cue 2\n"
-                 "end\n"
-                 "event 0x00000001 OddPlay play Odd\n");
+    folder.Write("Default_SoundBank.bnk", "soundbank 1\n"
+                                          "segment Odd tempo 97 meter 5/4 grid 1/16 bars 2\n"
+                                          "  cue 2\n"
+                                          "end\n"
+                                          "event 0x00000001 OddPlay play Odd\n");
     SoundSession session(folder.path.string() + "/");
     ASSERT_EQ(sound::Result::Success, session.defaultBank);
     sound::PostEvent(0x1, Object, sound::kAllMusicNotifications, &Record, nullptr);
     const size_t frames = Seconds(3 * 2 * 5 * 60.0 / 97) + 10;
     session.Render(frames);
     ASSERT_FALSE(Heard().empty());
-    ExpectSameNotifications(Expected({"odd", 1, 0, 97, 5, 4, 16, 2}, Heard().front().sample, RenderedEnd(frames)), Heard());
+    ExpectSameNotifications(Expected({"odd", 1, 0, 97, 5, 4, 16, 2}, Heard().front().sample, RenderedEnd(frames)),
+                            Heard());
 }
 
 TEST_F(MusicClock, OnlyTheAskedForKindsReachTheCallback)
@@ -147,8 +142,10 @@ TEST_F(MusicClock, OnlyTheAskedForKindsReachTheCallback)
         SoundSession session;
         sound::PostEvent(0x1e5f061c, Object, test.flags, test.callback, nullptr);
         session.Render(Seconds(2.5 * 4 * 60.0 / 96) - 1000);
-        auto count = [](uint32_t kind) {
-            return static_cast<size_t>(std::count_if(Heard().begin(), Heard().end(), [kind](const Notification& n) { return n.kind == kind; }));
+        auto count = [](uint32_t kind)
+        {
+            return static_cast<size_t>(std::count_if(Heard().begin(), Heard().end(),
+                                                     [kind](const Notification& n) { return n.kind == kind; }));
         };
         EXPECT_EQ(test.bars, count(sound::kMusicBar));
         EXPECT_EQ(test.beats, count(sound::kMusicBeat));

@@ -25,10 +25,10 @@ struct VerseNotes
 };
 
 const VerseNotes Verses[] = {
-    {"verse 1, C major", 0xd955de53, {81, 79, 76, 74, 72}},   // A5 G5 E5 D5 C5
-    {"verse 2, A minor", 0xdd8a0050, {79, 76, 74, 72, 69}},   // G5 E5 D5 C5 A4
-    {"verse 3, E flat", 0x950c8c37, {79, 77, 75, 72, 70}},    // G5 F5 Eb5 C5 Bb4
-    {"verse 4, G major", 0xe1f688da, {76, 74, 71, 69, 67}},   // E5 D5 B4 A4 G4
+    {"verse 1, C major", 0xd955de53, {81, 79, 76, 74, 72}},  // A5 G5 E5 D5 C5
+    {"verse 2, A minor", 0xdd8a0050, {79, 76, 74, 72, 69}},  // G5 E5 D5 C5 A4
+    {"verse 3, E flat", 0x950c8c37, {79, 77, 75, 72, 70}},   // G5 F5 Eb5 C5 Bb4
+    {"verse 4, G major", 0xe1f688da, {76, 74, 71, 69, 67}},  // E5 D5 B4 A4 G4
 };
 
 // One note, as the verse recorder plays it: the three switches, then the note event.
@@ -94,7 +94,8 @@ TEST(NoteEvents, EachBandSoundsItsNoteOfTheVerseScaleInEveryLayer)
             SoundSession session;
             for (int band = 0; band < 5; ++band)
             {
-                SCOPED_TRACE(std::string(verse.name) + ", layer " + std::to_string(layer + 1) + ", band " + std::to_string(band + 1));
+                SCOPED_TRACE(std::string(verse.name) + ", layer " + std::to_string(layer + 1) + ", band " +
+                             std::to_string(band + 1));
                 std::vector<float> note = PlayNote(session, verse.noteEvent, Layers[layer], Bands[band], Plain);
                 const double expected = MidiFrequency(verse.keys[band]);
                 EXPECT_NEAR(expected, Fundamental(Window(note)), 0.01 * expected);
@@ -112,12 +113,14 @@ TEST(NoteEvents, LayersPlayClearlyDifferentInstruments)
         for (int layer = 0; layer < 3; ++layer)
         {
             SoundSession session;
-            timbres[layer] = TimbreOf(PlayNote(session, verse.noteEvent, Layers[layer], Bands[2], Plain, 0.6), MidiFrequency(verse.keys[2]));
+            timbres[layer] = TimbreOf(PlayNote(session, verse.noteEvent, Layers[layer], Bands[2], Plain, 0.6),
+                                      MidiFrequency(verse.keys[2]));
         }
         for (int first = 0; first < 3; ++first)
             for (int second = first + 1; second < 3; ++second)
             {
-                EXPECT_GT(Difference(timbres[first], timbres[second]), 0.3) << "layers " << first + 1 << " and " << second + 1;
+                EXPECT_GT(Difference(timbres[first], timbres[second]), 0.3)
+                    << "layers " << first + 1 << " and " << second + 1;
             }
     }
 }

@@ -38,7 +38,8 @@ TEST(SoundSetup, StepsOutOfOrderFailQuietly)
     sound::BlockingFileIo fileIo;
     EXPECT_FALSE(sound::CreateStreamManager(sound::GetDefaultStreamSettings()));  // no memory manager yet
     EXPECT_EQ(sound::Result::NotInitialized, fileIo.Init(sound::GetDefaultDeviceSettings(), false));
-    EXPECT_EQ(sound::Result::NotInitialized, sound::Init(sound::GetDefaultInitSettings(), sound::GetDefaultPlatformInitSettings()));
+    EXPECT_EQ(sound::Result::NotInitialized,
+              sound::Init(sound::GetDefaultInitSettings(), sound::GetDefaultPlatformInitSettings()));
     EXPECT_EQ(sound::Result::NotInitialized, sound::InitMusic(sound::GetDefaultMusicSettings()));
     uint32_t bankId = 1;
     EXPECT_EQ(sound::Result::NotInitialized, sound::LoadBank("Init.bnk", sound::kDefaultPool, bankId));
@@ -80,7 +81,8 @@ TEST(SoundSetup, BanksAreFoundInTheLanguageFolderFirstThenTheBasePath)
                              "instrument Lead program 80\n"
                              "sound Beep instrument Lead step 0.2 notes %s\n"
                              "event 0x00000001 Beep sound Beep\n";
-    auto withNote = [&](const char* note) {
+    auto withNote = [&](const char* note)
+    {
         std::string text = bank;
         text.replace(text.find("%s"), 2, note);
         return text;
@@ -157,36 +159,36 @@ TEST(SoundSetup, UnreadableStatementsAreSkippedAndTheRestLoads)
 {
     Framework::Testing::TemporaryFolder folder;
     folder.Write("Init.bnk", "soundbank 1\n");
-    folder.Write("Default_SoundBank.bnk",
-                 "soundbank 1\n"
-                 "instrument Lead program 999\n"
-                 "instrument Lead program 80\n"
-                 "bogus statement here\n"
-                 "segment Broken tempo fast meter 4/4 grid 1/8 bars 2\n"
-                 "  track T instrument Lead step 1/8\n"
-                 "end\n"
-                 "segment Good tempo 120 meter 4/4 grid 1/8 bars 1\n"
-                 "  track T instrument Nowhere step 1/8\n"
-                 "  track U instrument Lead step 1/3 states NoSuchState\n"
-                 "  notes C4 H9 | C4+X - . | - - - - - - - - - - - - - - - - - - - -\n"
-                 "  cue 7\n"
-                 "end\n"
-                 "segment TooFine tempo 120 meter 4/4 grid 1/128 bars 1\n"
-                 "end\n"
-                 "noteset Half length 0.5\n"
-                 "  pitch NoSuchValue C4\n"
-                 "end\n"
-                 "event 0x1 Play play Broken\n"
-                 "event 0x2 Play play Good\n"
-                 "event nothex Play play Good\n"
-                 "event 0x3 Half note Half\n"
-                 "event 0x5 Play play TooFine\n"
-                 "trigger 0x4\n");
+    folder.Write("Default_SoundBank.bnk", "soundbank 1\n"
+                                          "instrument Lead program 999\n"
+                                          "instrument Lead program 80\n"
+                                          "bogus statement here\n"
+                                          "segment Broken tempo fast meter 4/4 grid 1/8 bars 2\n"
+                                          "  track T instrument Lead step 1/8\n"
+                                          "end\n"
+                                          "segment Good tempo 120 meter 4/4 grid 1/8 bars 1\n"
+                                          "  track T instrument Nowhere step 1/8\n"
+                                          "  track U instrument Lead step 1/3 states NoSuchState\n"
+                                          "  notes C4 H9 | C4+X - . | - - - - - - - - - - - - - - - - - - - -\n"
+                                          "  cue 7\n"
+                                          "end\n"
+                                          "segment TooFine tempo 120 meter 4/4 grid 1/128 bars 1\n"
+                                          "end\n"
+                                          "noteset Half length 0.5\n"
+                                          "  pitch NoSuchValue C4\n"
+                                          "end\n"
+                                          "event 0x1 Play play Broken\n"
+                                          "event 0x2 Play play Good\n"
+                                          "event nothex Play play Good\n"
+                                          "event 0x3 Half note Half\n"
+                                          "event 0x5 Play play TooFine\n"
+                                          "trigger 0x4\n");
     SoundSession session(folder.path.string() + "/");
     ASSERT_EQ(sound::Result::Success, session.defaultBank);
     EXPECT_EQ(0u, sound::PostEvent(0x1, Object, 0, nullptr, nullptr));
     EXPECT_EQ(0u, sound::PostEvent(0x3, Object, 0, nullptr, nullptr));
-    EXPECT_EQ(0u, sound::PostEvent(0x5, Object, 0, nullptr, nullptr));  // finer than 1/64: a few lines, millions of grid points
+    EXPECT_EQ(0u, sound::PostEvent(0x5, Object, 0, nullptr,
+                                   nullptr));  // finer than 1/64: a few lines, millions of grid points
     EXPECT_NE(0u, sound::PostEvent(0x2, Object, sound::kMusicBar, &Record, nullptr));
     Heard().clear();
     EXPECT_EQ(sound::Result::Success, sound::PostTrigger(0x4, Object));
@@ -199,9 +201,28 @@ TEST(SoundSetup, RandomBankTextIsReadSafely)
 {
     SoundSession session("Data/Audio/", sound::Output::Offline, false);  // banks live in the engine's memory
     std::mt19937 random(7);
-    const std::string pieces[] = {"soundbank 1\n", "segment S tempo 120 meter 4/4 grid 1/8 bars 1\n", "end\n", "track", "notes",
-                                  " C4", " -", " |", " .", "+", "instrument I program 1\n", " instrument I", " step 1/8",
-                                  "noteset N length 1\n", "pitch", "event 0x1 E play S\n", "#", "\n", " ", "\t", "\r\n", "0x"};
+    const std::string pieces[] = {"soundbank 1\n",
+                                  "segment S tempo 120 meter 4/4 grid 1/8 bars 1\n",
+                                  "end\n",
+                                  "track",
+                                  "notes",
+                                  " C4",
+                                  " -",
+                                  " |",
+                                  " .",
+                                  "+",
+                                  "instrument I program 1\n",
+                                  " instrument I",
+                                  " step 1/8",
+                                  "noteset N length 1\n",
+                                  "pitch",
+                                  "event 0x1 E play S\n",
+                                  "#",
+                                  "\n",
+                                  " ",
+                                  "\t",
+                                  "\r\n",
+                                  "0x"};
     for (int round = 0; round < 300; ++round)
     {
         std::string text = round % 2 == 0 ? "soundbank 1\n" : "";

@@ -115,10 +115,7 @@ public:
     sound::Result defaultBank = sound::Result::Fail;
 };
 
-inline size_t Seconds(double seconds)
-{
-    return static_cast<size_t>(std::llround(seconds * sound::kSampleRate));
-}
+inline size_t Seconds(double seconds) { return static_cast<size_t>(std::llround(seconds * sound::kSampleRate)); }
 
 // Left and right averaged, from frame `from` on.
 inline std::vector<float> Mono(const std::vector<float>& interleaved, size_t from = 0, size_t count = SIZE_MAX)
@@ -162,7 +159,8 @@ inline double Fundamental(const std::vector<float>& signal)
         strongest = std::max(strongest, correlation[lag]);
     for (int lag = minimumLag; lag <= maximumLag; ++lag)
     {
-        if (correlation[lag] < 0.9 * strongest || correlation[lag] < correlation[lag - 1] || correlation[lag] < correlation[lag + 1])
+        if (correlation[lag] < 0.9 * strongest || correlation[lag] < correlation[lag - 1] ||
+            correlation[lag] < correlation[lag + 1])
             continue;
         const double before = correlation[lag - 1], at = correlation[lag], after = correlation[lag + 1];
         const double offset = 0.5 * (before - after) / (before - 2 * at + after);
@@ -171,10 +169,7 @@ inline double Fundamental(const std::vector<float>& signal)
     return 0.0;
 }
 
-inline double MidiFrequency(int key)
-{
-    return 440.0 * std::pow(2.0, (key - 69) / 12.0);
-}
+inline double MidiFrequency(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
 
 // Power of one frequency in the signal (Goertzel), per sample.
 inline double PowerAt(const std::vector<float>& signal, double frequency)
@@ -187,7 +182,8 @@ inline double PowerAt(const std::vector<float>& signal, double frequency)
         beforePrevious = previous;
         previous = current;
     }
-    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    const double power =
+        previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
     return power / (double(signal.size()) * signal.size());
 }
 

@@ -28,21 +28,23 @@ TEST(CommandQueue, EveryItemArrivesOnceAndInOrderAcrossThreads)
     queue.Reset(storage.data(), storage.size());
     constexpr uint64_t Count = 200000;
     std::atomic<bool> orderBroken{false};
-    std::thread consumer([&] {
-        uint64_t expected = 0;
-        Item item{};
-        while (expected < Count)
+    std::thread consumer(
+        [&]
         {
-            if (!queue.Pop(item))
+            uint64_t expected = 0;
+            Item item{};
+            while (expected < Count)
             {
-                std::this_thread::yield();
-                continue;
+                if (!queue.Pop(item))
+                {
+                    std::this_thread::yield();
+                    continue;
+                }
+                if (item.sequence != expected || item.check != ~expected)
+                    orderBroken = true;
+                ++expected;
             }
-            if (item.sequence != expected || item.check != ~expected)
-                orderBroken = true;
-            ++expected;
-        }
-    });
+        });
     for (uint64_t sequence = 0; sequence < Count;)
     {
         if (queue.Push(Item{sequence, ~sequence}))

@@ -44,33 +44,32 @@ TEST_P(DataValueTyping, TypeFollowsTheShapeOfTheText)
     EXPECT_EQ(value.text, example.text) << example.line;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, DataValueTyping,
-    testing::Values(TypingCase{"Color = 255 0 0 255;", DataValueType::Int, "255 0 0 255"},
-                    TypingCase{"Color = 1.0 0.0 0.0 1.0;", DataValueType::Vec4, "1.0 0.0 0.0 1.0"},
-                    TypingCase{"Offset = 0 0.5;", DataValueType::Int, "0 0.5"},
-                    TypingCase{"Offset = 1.0 2;", DataValueType::Float, "1.0 2"},
-                    TypingCase{"Offset = 1 2 3.0;", DataValueType::Int, "1 2 3.0"},
-                    TypingCase{"Size = 32.0 32.0;", DataValueType::Vec2, "32.0 32.0"},
-                    TypingCase{"Size = 1.0 2.0 3.0;", DataValueType::Vec3, "1.0 2.0 3.0"},
-                    TypingCase{"Name = .5;", DataValueType::Int, "5"},
-                    TypingCase{"Name = -.5;", DataValueType::Int, "5"},
-                    TypingCase{"Name = -5;", DataValueType::Int, "-5"},
-                    TypingCase{"Name = -x;", DataValueType::String, "x"},
-                    TypingCase{"Flag = true;", DataValueType::Bool, "true"},
-                    TypingCase{"Flag = false;", DataValueType::Bool, "false"},
-                    TypingCase{"Flag = True;", DataValueType::String, "True"},
-                    TypingCase{"Flag = true ;", DataValueType::String, "true "},
-                    TypingCase{"Title = My Game ;", DataValueType::String, "My Game "},
-                    TypingCase{"Title = \"Quoted\";", DataValueType::String, "Quoted\""},
-                    TypingCase{"Key = ; Other = 5;", DataValueType::String, "Other = 5"},
-                    TypingCase{"Color = 1.0.0.0.0.0;", DataValueType::Float, "1.0.0.0.0.0"},
-                    TypingCase{"List = [1 2];", DataValueType::None, "[1 2]"},
-                    TypingCase{"Missing = 5", DataValueType::None, ""},
-                    TypingCase{"Empty =", DataValueType::None, ""},
-                    TypingCase{"Huge = 99999999999;", DataValueType::None, "99999999999"},
-                    TypingCase{"Short = 1.0 . .;", DataValueType::None, "1.0 . ."},
-                    TypingCase{"Dashes = 1.0 -.-;", DataValueType::None, "1.0 -.-"}));
+INSTANTIATE_TEST_SUITE_P(Lines, DataValueTyping,
+                         testing::Values(TypingCase{"Color = 255 0 0 255;", DataValueType::Int, "255 0 0 255"},
+                                         TypingCase{"Color = 1.0 0.0 0.0 1.0;", DataValueType::Vec4, "1.0 0.0 0.0 1.0"},
+                                         TypingCase{"Offset = 0 0.5;", DataValueType::Int, "0 0.5"},
+                                         TypingCase{"Offset = 1.0 2;", DataValueType::Float, "1.0 2"},
+                                         TypingCase{"Offset = 1 2 3.0;", DataValueType::Int, "1 2 3.0"},
+                                         TypingCase{"Size = 32.0 32.0;", DataValueType::Vec2, "32.0 32.0"},
+                                         TypingCase{"Size = 1.0 2.0 3.0;", DataValueType::Vec3, "1.0 2.0 3.0"},
+                                         TypingCase{"Name = .5;", DataValueType::Int, "5"},
+                                         TypingCase{"Name = -.5;", DataValueType::Int, "5"},
+                                         TypingCase{"Name = -5;", DataValueType::Int, "-5"},
+                                         TypingCase{"Name = -x;", DataValueType::String, "x"},
+                                         TypingCase{"Flag = true;", DataValueType::Bool, "true"},
+                                         TypingCase{"Flag = false;", DataValueType::Bool, "false"},
+                                         TypingCase{"Flag = True;", DataValueType::String, "True"},
+                                         TypingCase{"Flag = true ;", DataValueType::String, "true "},
+                                         TypingCase{"Title = My Game ;", DataValueType::String, "My Game "},
+                                         TypingCase{"Title = \"Quoted\";", DataValueType::String, "Quoted\""},
+                                         TypingCase{"Key = ; Other = 5;", DataValueType::String, "Other = 5"},
+                                         TypingCase{"Color = 1.0.0.0.0.0;", DataValueType::Float, "1.0.0.0.0.0"},
+                                         TypingCase{"List = [1 2];", DataValueType::None, "[1 2]"},
+                                         TypingCase{"Missing = 5", DataValueType::None, ""},
+                                         TypingCase{"Empty =", DataValueType::None, ""},
+                                         TypingCase{"Huge = 99999999999;", DataValueType::None, "99999999999"},
+                                         TypingCase{"Short = 1.0 . .;", DataValueType::None, "1.0 . ."},
+                                         TypingCase{"Dashes = 1.0 -.-;", DataValueType::None, "1.0 -.-"}));
 
 TEST(DataValueConversion, NumbersReadTheirLongestPrefix)
 {
@@ -94,24 +93,23 @@ TEST(DataValueConversion, NumbersReadTheirLongestPrefix)
 
 TEST(DataFileBlocks, ReadsBlocksKeysAndTheDiscardedBraceLine)
 {
-    const auto blocks = Testing::ReadText(
-        "[ a comment ]\n"
-        "Transform\n"
-        "{\n"
-        "  Position = 1.0 2.0;\n"
-        "  Scale = 2;\n"
-        "  Scale = 3;\n"
-        "  // note\n"
-        "  12 ignored\n"
-        "}\n"
-        "Sprite {\n"
-        "  Lost = 1;\n"
-        "  Kept = 2;\n"
-        "}\r\n"
-        "Title = Game;\n"
-        "  skipped line\n"
-        "  Inside = 1;\n"
-        "}\n");
+    const auto blocks = Testing::ReadText("[ a comment ]\n"
+                                          "Transform\n"
+                                          "{\n"
+                                          "  Position = 1.0 2.0;\n"
+                                          "  Scale = 2;\n"
+                                          "  Scale = 3;\n"
+                                          "  // note\n"
+                                          "  12 ignored\n"
+                                          "}\n"
+                                          "Sprite {\n"
+                                          "  Lost = 1;\n"
+                                          "  Kept = 2;\n"
+                                          "}\r\n"
+                                          "Title = Game;\n"
+                                          "  skipped line\n"
+                                          "  Inside = 1;\n"
+                                          "}\n");
     ASSERT_EQ(blocks.size(), 3u);
     EXPECT_EQ(blocks[0].name, "Transform");
     ASSERT_EQ(blocks[0].values.size(), 4u);

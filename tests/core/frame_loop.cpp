@@ -135,7 +135,8 @@ TEST_F(FrameLoop, QuitMidFrameFinishesTheFrameThenStops)
     engine->actions.PushFront(new CountingAction(actionUpdates));
     int frames = 0;
     probes[0]->onUpdate = [&] { ++frames; };
-    probes[2]->onUpdate = [&] {
+    probes[2]->onUpdate = [&]
+    {
         MessageQuit quit;
         CORE->BroadcastMessage(&quit);
     };
@@ -153,7 +154,8 @@ TEST_F(FrameLoop, PauseDuringAFrameStopsThatFramesActions)
     int actionUpdates = 0;
     engine->actions.PushFront(new CountingAction(actionUpdates));
     bool pause = true;
-    probes[5]->onUpdate = [&] {
+    probes[5]->onUpdate = [&]
+    {
         MessageSetGamePaused message(pause);
         CORE->BroadcastMessage(&message);
     };
@@ -169,7 +171,8 @@ TEST_F(FrameLoop, PauseDuringAFrameStopsThatFramesActions)
 
 TEST_F(FrameLoop, BroadcastFromABroadcastReachesEverySystemFirst)
 {
-    probes[1]->onMessage = [&](Message* message) {
+    probes[1]->onMessage = [&](Message* message)
+    {
         if (message->id != MessageIdBallDrop)
             return;
         MessageBallReset inner;
@@ -202,7 +205,8 @@ TEST_F(FrameLoop, PostedMessageIsSeenByEverySystemOnceThenExpires)
     std::vector<std::string> seen;
     for (ProbeSystem* probe : probes)
     {
-        probe->onUpdate = [&, probe] {
+        probe->onUpdate = [&, probe]
+        {
             if (frame == 0 && probe->index == 3)
                 (new MessageBallReset())->Post();
             if (MESSAGING->Oldest(MessageIdBallReset))

@@ -10,9 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The readers take a path; a file in memory keeps each run cheap.
-    static const std::string path =
-        std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/halvendrift-fuzz-" +
-        std::to_string(getpid()) + ".txt";
+    static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                                    "/halvendrift-fuzz-" + std::to_string(getpid()) + ".txt";
     static const bool cleanup = std::atexit([] { std::remove(path.c_str()); }) == 0;
     (void)cleanup;
     FILE* file = std::fopen(path.c_str(), "wb");

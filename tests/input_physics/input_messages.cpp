@@ -102,8 +102,8 @@ public:
     }
 
     // An object with one area per area block, at a world position, on a space and depth.
-    GameObject* Place(const std::string& name, float x, float y, const std::string& areas, int space = 0,
-                      int depth = 0, float rotationDegrees = 0.0f)
+    GameObject* Place(const std::string& name, float x, float y, const std::string& areas, int space = 0, int depth = 0,
+                      float rotationDegrees = 0.0f)
     {
         const std::string text = "Transform\n{\nPosition = " + std::to_string(x) + " " + std::to_string(y) +
                                  ";\nRotation = " + std::to_string(rotationDegrees) + ";\n}\n" + areas +
@@ -268,11 +268,11 @@ TEST_F(InputInEngine, HoverStartsAndEndsAtTheAreasEdgeOnTurnedBoxesToo)
         std::vector<std::pair<int, std::string>> expected;  // message id and area label sent
     };
     const Step steps[] = {
-        {10, -10, {}},                                     // across the bar: outside
-        {10, 10, {{MessageIdMouseOverStart, "Rotate"}}},   // along it: inside
-        {12, 12, {}},                                      // still the same area
-        {14, 14, {}},                                      // |14, 14| is 19.8 along the bar: inside
-        {15, 15, {{MessageIdMouseOverEnd, "Rotate"}}},     // 21.2 along it: past the end
+        {10, -10, {}},                                    // across the bar: outside
+        {10, 10, {{MessageIdMouseOverStart, "Rotate"}}},  // along it: inside
+        {12, 12, {}},                                     // still the same area
+        {14, 14, {}},                                     // |14, 14| is 19.8 along the bar: inside
+        {15, 15, {{MessageIdMouseOverEnd, "Rotate"}}},    // 21.2 along it: past the end
         {195, 0, {{MessageIdMouseOverStart, "Increase"}}},
         {205, 0, {{MessageIdMouseOverEnd, "Increase"}, {MessageIdMouseOverStart, "Decrease"}}},
         {220, 0, {{MessageIdMouseOverEnd, "Decrease"}}},  // the right edge itself is outside
@@ -568,10 +568,7 @@ struct CameraCase
     float worldX, worldY;
 };
 
-void PrintTo(const CameraCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const CameraCase& c, std::ostream* out) { *out << c.name; }
 
 class InputCoordinates : public InputInEngine, public testing::WithParamInterface<CameraCase>
 {
@@ -600,19 +597,18 @@ TEST_P(InputCoordinates, WindowPixelsMapThroughTheMainCamera)
 
 // Windowed: 1280 x 720 pixels at one unit each. Full screen: 1920 x 1080 pixels showing the
 // same 1280 x 720 units, two thirds of a unit per pixel.
-INSTANTIATE_TEST_SUITE_P(
-    CentreAndCorners, InputCoordinates,
-    testing::Values(CameraCase{"windowedCentre", false, 0, 0, 640, 360, 0, 0},
-                    CameraCase{"windowedTopLeft", false, 0, 0, 0, 0, -640, 360},
-                    CameraCase{"windowedTopRight", false, 0, 0, 1280, 0, 640, 360},
-                    CameraCase{"windowedBottomLeft", false, 0, 0, 0, 720, -640, -360},
-                    CameraCase{"windowedBottomRight", false, 0, 0, 1280, 720, 640, -360},
-                    CameraCase{"windowedMovedCamera", false, 100, -50, 0, 0, -540, 310},
-                    CameraCase{"fullscreenCentre", true, 0, 0, 960, 540, 0, 0},
-                    CameraCase{"fullscreenTopLeft", true, 0, 0, 0, 0, -640, 360},
-                    CameraCase{"fullscreenBottomRight", true, 0, 0, 1920, 1080, 640, -360},
-                    CameraCase{"fullscreenMovedCamera", true, 100, -50, 1920, 0, 740, 310}),
-    [](const testing::TestParamInfo<CameraCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CentreAndCorners, InputCoordinates,
+                         testing::Values(CameraCase{"windowedCentre", false, 0, 0, 640, 360, 0, 0},
+                                         CameraCase{"windowedTopLeft", false, 0, 0, 0, 0, -640, 360},
+                                         CameraCase{"windowedTopRight", false, 0, 0, 1280, 0, 640, 360},
+                                         CameraCase{"windowedBottomLeft", false, 0, 0, 0, 720, -640, -360},
+                                         CameraCase{"windowedBottomRight", false, 0, 0, 1280, 720, 640, -360},
+                                         CameraCase{"windowedMovedCamera", false, 100, -50, 0, 0, -540, 310},
+                                         CameraCase{"fullscreenCentre", true, 0, 0, 960, 540, 0, 0},
+                                         CameraCase{"fullscreenTopLeft", true, 0, 0, 0, 0, -640, 360},
+                                         CameraCase{"fullscreenBottomRight", true, 0, 0, 1920, 1080, 640, -360},
+                                         CameraCase{"fullscreenMovedCamera", true, 100, -50, 1920, 0, 740, 310}),
+                         [](const testing::TestParamInfo<CameraCase>& info) { return std::string(info.param.name); });
 
 // A button index from outside (a replayed log) never reaches past the three records.
 TEST_F(InputInEngine, ButtonIndexOutsideTheThreeChangesNothing)

@@ -61,8 +61,7 @@ protected:
     static std::string Transform(float x, float y, float rotationDegrees, float scale)
     {
         return "Transform\n{\nPosition = " + std::to_string(x) + " " + std::to_string(y) +
-               ";\nRotation = " + std::to_string(rotationDegrees) + ";\nScale = " + std::to_string(scale) +
-               ";\n}\n";
+               ";\nRotation = " + std::to_string(rotationDegrees) + ";\nScale = " + std::to_string(scale) + ";\n}\n";
     }
 
     Input input;
@@ -84,18 +83,29 @@ TEST_F(MouseAreas, SizeComesFromTheBodyOnlyWhenNoneIsGiven)
     const Case cases[] = {
         {"zero radius and zero extents x take the circle, whatever extents y says",
          "Body\n{\nShape = Circle;\nRadius = 20;\n}\nMouseInteraction\n{\nRadius = 0;\nExtents = 0.0 12.0;\n}\n",
-         20.0f, {0.0f, 12.0f}, ""},
+         20.0f,
+         {0.0f, 12.0f},
+         ""},
         {"an area listed before its body still takes the body's box",
-         "MouseInteraction\n{\nLabel = Move;\n}\nBody\n{\nShape = Box;\nExtents = 7.0 3.0;\n}\n", 0.0f,
-         {7.0f, 3.0f}, "Move"},
+         "MouseInteraction\n{\nLabel = Move;\n}\nBody\n{\nShape = Box;\nExtents = 7.0 3.0;\n}\n",
+         0.0f,
+         {7.0f, 3.0f},
+         "Move"},
         {"given extents keep the area a box on a circle body",
-         "Body\n{\nShape = Circle;\nRadius = 20;\n}\nMouseInteraction\n{\nExtents = 5.0 0.0;\n}\n", 0.0f,
-         {5.0f, 0.0f}, ""},
+         "Body\n{\nShape = Circle;\nRadius = 20;\n}\nMouseInteraction\n{\nExtents = 5.0 0.0;\n}\n",
+         0.0f,
+         {5.0f, 0.0f},
+         ""},
         {"an Int radius counts as a size",
-         "Body\n{\nShape = Box;\nExtents = 7.0 3.0;\n}\nMouseInteraction\n{\nRadius = 10;\n}\n", 10.0f, {0.0f, 0.0f}, ""},
+         "Body\n{\nShape = Box;\nExtents = 7.0 3.0;\n}\nMouseInteraction\n{\nRadius = 10;\n}\n",
+         10.0f,
+         {0.0f, 0.0f},
+         ""},
         {"values of the wrong type are ignored",
-         "MouseInteraction\n{\nRadius = big;\nExtents = 4.0;\nPositionOffset = 3;\nLabel = 5;\n}\n", 0.0f,
-         {0.0f, 0.0f}, ""},
+         "MouseInteraction\n{\nRadius = big;\nExtents = 4.0;\nPositionOffset = 3;\nLabel = 5;\n}\n",
+         0.0f,
+         {0.0f, 0.0f},
+         ""},
     };
     for (const Case& c : cases)
     {

@@ -54,10 +54,9 @@ constexpr auto ToolPatience = std::chrono::milliseconds(10000);
 
 // ---- What reached the board and the objects ----
 
-
-const int PostedIds[] = {MessageIdMouseMove,      MessageIdMouseTriggered, MessageIdMouseHeld,
-                         MessageIdMouseDoubleClick, MessageIdMouseReleased, MessageIdMouseDragStart,
-                         MessageIdMouseDragEnd,   MessageIdMouseOverStart, MessageIdMouseOverEnd};
+const int PostedIds[] = {MessageIdMouseMove,        MessageIdMouseTriggered, MessageIdMouseHeld,
+                         MessageIdMouseDoubleClick, MessageIdMouseReleased,  MessageIdMouseDragStart,
+                         MessageIdMouseDragEnd,     MessageIdMouseOverStart, MessageIdMouseOverEnd};
 
 std::vector<Seen> Of(const std::vector<Seen>& seen, int id)
 {
@@ -144,18 +143,20 @@ protected:
     std::optional<unsigned long> FindWindow()
     {
         std::optional<unsigned long> found;
-        FramesUntil([&] {
-            if (auto ids = RunProgram({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(getpid()),
-                                       "--name", "."},
-                                      ToolPatience))
+        FramesUntil(
+            [&]
             {
-                std::istringstream words(*ids);
-                unsigned long id = 0;
-                if (words >> id)
-                    found = id;
-            }
-            return found.has_value();
-        });
+                if (auto ids = RunProgram(
+                        {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(getpid()), "--name", "."},
+                        ToolPatience))
+                {
+                    std::istringstream words(*ids);
+                    unsigned long id = 0;
+                    if (words >> id)
+                        found = id;
+                }
+                return found.has_value();
+            });
         return found;
     }
 
@@ -191,13 +192,15 @@ protected:
     // Moves the pointer and runs frames until Input has seen it get there.
     bool MoveTo(Pixel pixel)
     {
-        if (!Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(pixel.x),
-                      std::to_string(pixel.y)}))
+        if (!Xdotool(
+                {"mousemove", "--window", std::to_string(window), std::to_string(pixel.x), std::to_string(pixel.y)}))
             return false;
-        return FramesUntil([&] {
-            return INPUT->mouse.screenPosition.x == static_cast<float>(pixel.x) &&
-                   INPUT->mouse.screenPosition.y == static_cast<float>(pixel.y);
-        });
+        return FramesUntil(
+            [&]
+            {
+                return INPUT->mouse.screenPosition.x == static_cast<float>(pixel.x) &&
+                       INPUT->mouse.screenPosition.y == static_cast<float>(pixel.y);
+            });
     }
 
     void ExpectAt(const Seen& seen, Pixel pixel) const
@@ -295,12 +298,12 @@ TEST_F(InputRealWindow, HoverClickHoldDragAndDoubleClickReachTheirObjects)
     EXPECT_EQ(holds[0].button, 0);
     EXPECT_EQ(holds[0].objectId, firstId);
     ExpectAt(holds[0], onFirst);
-    EXPECT_TRUE(Of(sent, MessageIdMouseHeld).empty());  // holds are only posted
+    EXPECT_TRUE(Of(sent, MessageIdMouseHeld).empty());         // holds are only posted
     EXPECT_TRUE(Of(posted, MessageIdMouseDragStart).empty());  // no move yet, no drag
 
     // Drag while held, staying on the object: one start on the first move only.
-    const Pixel dragSteps[] = {{onFirst.x + 10, onFirst.y}, {onFirst.x + 20, onFirst.y + 5},
-                               {onFirst.x + 30, onFirst.y + 10}};
+    const Pixel dragSteps[] = {
+        {onFirst.x + 10, onFirst.y}, {onFirst.x + 20, onFirst.y + 5}, {onFirst.x + 30, onFirst.y + 10}};
     for (const Pixel& step : dragSteps)
         ASSERT_TRUE(MoveTo(step));
     const auto starts = Of(posted, MessageIdMouseDragStart);

@@ -192,11 +192,11 @@ TEST_F(Bodies, PointTestsAreStrictAndIgnoreTheScale)
         bool inside;
     };
     const Case cases[] = {
-        {circle, 109.9f, 50.0f, true},   {circle, 110.0f, 50.0f, false},  // on the circle is outside
-        {circle, 115.0f, 50.0f, false},                                   // scale 2 does not widen the test
-        {box, 10.0f, 10.0f, true},       {box, 10.0f, -10.0f, false},     // turned by 45 degrees
-        {box, -14.0f, -14.0f, true},     {box, 0.0f, 3.0f, false},
-        {scaledBox, -91.0f, 9.0f, true}, {scaledBox, -90.0f, 0.0f, false},  // edge, then outside
+        {circle, 109.9f, 50.0f, true},    {circle, 110.0f, 50.0f, false},  // on the circle is outside
+        {circle, 115.0f, 50.0f, false},                                    // scale 2 does not widen the test
+        {box, 10.0f, 10.0f, true},        {box, 10.0f, -10.0f, false},     // turned by 45 degrees
+        {box, -14.0f, -14.0f, true},      {box, 0.0f, 3.0f, false},
+        {scaledBox, -91.0f, 9.0f, true},  {scaledBox, -90.0f, 0.0f, false},  // edge, then outside
         {scaledBox, -85.0f, 0.0f, false}, {empty, 0.0f, 0.0f, false},
     };
     for (const Case& test : cases)
@@ -248,11 +248,11 @@ TEST_F(DebugView, OutlinesAreScaledAndTurned)
 
 TEST_F(DebugView, BodiesDrawInTheirColoursOnSpaceZeroAndTheCurrentLayer)
 {
-    Make(Box(10.0f, 10.0f), {0.0f, 0.0f, 0.0f, 1.0f, 0});                      // static: blue
-    GameObject* ball = Make(Circle(5.0f), {30.0f, 40.0f, 0.0f, 1.0f, 0});     // dynamic: red, velocity green
+    Make(Box(10.0f, 10.0f), {0.0f, 0.0f, 0.0f, 1.0f, 0});                  // static: blue
+    GameObject* ball = Make(Circle(5.0f), {30.0f, 40.0f, 0.0f, 1.0f, 0});  // dynamic: red, velocity green
     ball->GetBody()->velocity = {8.0f, -4.0f};
-    Make(Circle(5.0f), {0.0f, 0.0f, 0.0f, 1.0f, 4});                           // interface: not drawn
-    Make(Circle(5.0f), {0.0f, 0.0f, 0.0f, 1.0f, 3});                           // another layer: not drawn
+    Make(Circle(5.0f), {0.0f, 0.0f, 0.0f, 1.0f, 4});  // interface: not drawn
+    Make(Circle(5.0f), {0.0f, 0.0f, 0.0f, 1.0f, 3});  // another layer: not drawn
     physics.DebugDraw();
     CloseBatch();
 
@@ -293,17 +293,18 @@ TEST_F(NarrowPhase, CircleAgainstCircle)
     };
     // Circle A of radius 10 moves away from B (radius 10) along (0.6, 0.8).
     const Case cases[] = {
-        {20.0f, 1.0f, false, 0.0f},   // touching circles do not collide
-        {19.9f, 1.0f, true, 0.1f},    {5.0f, 1.0f, true, 15.0f},
-        {29.0f, 2.0f, true, 1.0f},    // A's scale doubles its radius
-        {0.5f, 2.0f, true, 10.0f},    // nearly coincident: A's radius without its scale
+        {20.0f, 1.0f, false, 0.0f},  // touching circles do not collide
+        {19.9f, 1.0f, true, 0.1f},  {5.0f, 1.0f, true, 15.0f},
+        {29.0f, 2.0f, true, 1.0f},  // A's scale doubles its radius
+        {0.5f, 2.0f, true, 10.0f},  // nearly coincident: A's radius without its scale
         {30.0f, 2.0f, false, 0.0f},
     };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(testing::Message() << "distance " << test.distance << " scale " << test.scaleA);
         GameObject* b = Make(Circle(10.0f), {3.0f, -4.0f});
-        GameObject* a = Make(Circle(10.0f), {3.0f + 0.6f * test.distance, -4.0f + 0.8f * test.distance, 0.0f, test.scaleA});
+        GameObject* a =
+            Make(Circle(10.0f), {3.0f + 0.6f * test.distance, -4.0f + 0.8f * test.distance, 0.0f, test.scaleA});
         std::vector<Contact> found = Detect();
         ASSERT_EQ(found.size(), test.touches ? 1u : 0u);
         if (test.touches)
@@ -360,9 +361,23 @@ TEST_F(NarrowPhase, CircleAgainstBoxFacesCornersAndRotations)
         {"touching the face", 5.0f, {0.0f, 15.0f}, 0.0f, 1.0f, false, {}, 0.0f, {}},
         {"scaled box", 5.0f, {0.0f, 24.0f}, 0.0f, 2.0f, true, {0.0f, 1.0f}, 1.0f, {0.0f, 20.0f}},
         {"centre inside", 5.0f, {3.0f, -2.0f}, 0.0f, 1.0f, true, {0.0f, 0.0f}, 5.0f, {3.0f, -2.0f}},
-        {"turned box, corner up", 5.0f, {0.0f, 17.0f}, 45.0f, 1.0f, true, {0.0f, 1.0f}, 5.0f - (17.0f - 14.142136f),
+        {"turned box, corner up",
+         5.0f,
+         {0.0f, 17.0f},
+         45.0f,
+         1.0f,
+         true,
+         {0.0f, 1.0f},
+         5.0f - (17.0f - 14.142136f),
          {0.0f, 14.142136f}},
-        {"turned box, face", 5.0f, {12.0f * root, 12.0f * root}, 45.0f, 1.0f, true, {root, root}, 3.0f,
+        {"turned box, face",
+         5.0f,
+         {12.0f * root, 12.0f * root},
+         45.0f,
+         1.0f,
+         true,
+         {root, root},
+         3.0f,
          {10.0f * root, 10.0f * root}},
         {"turned box, off the edge", 3.0f, {10.0f, 10.0f}, 45.0f, 1.0f, false, {}, 0.0f, {}},
     };
@@ -557,15 +572,24 @@ TEST_F(NarrowPhase, SliverBoxesNearEachOtherStillGiveAPointBetweenThem)
         Vec2 halfB;
     };
     const Case cases[] = {
-        {{5000.75977f, 4998.79395f}, 0.612538159f, {0.000996705727f, 0.000179604176f}, {5000.75977f, 4998.79395f},
-         -2.48087668f, {0.00099424948f, 0.000226360688f}},
-        {{4997.80664f, 5000.90381f}, -2.29251337f, {0.000529995479f, 0.00089217152f}, {4997.80713f, 5000.90381f},
-         -1.37367308f, {0.000858533429f, 0.000148143299f}},
+        {{5000.75977f, 4998.79395f},
+         0.612538159f,
+         {0.000996705727f, 0.000179604176f},
+         {5000.75977f, 4998.79395f},
+         -2.48087668f,
+         {0.00099424948f, 0.000226360688f}},
+        {{4997.80664f, 5000.90381f},
+         -2.29251337f,
+         {0.000529995479f, 0.00089217152f},
+         {4997.80713f, 5000.90381f},
+         -1.37367308f,
+         {0.000858533429f, 0.000148143299f}},
     };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(testing::Message() << "A at " << test.centreA.x << ", " << test.centreA.y);
-        auto sliver = [this](const std::string& text, Vec2 centre, float radians, Vec2 half) {
+        auto sliver = [this](const std::string& text, Vec2 centre, float radians, Vec2 half)
+        {
             Body* body = Make(text, {centre.x, centre.y})->GetBody();
             static_cast<ShapeOB*>(body->shape)->halfExtents = half;
             body->transform->rotation = radians;
@@ -588,8 +612,9 @@ TEST_F(NarrowPhase, SliverBoxesNearEachOtherStillGiveAPointBetweenThem)
 
 TEST_F(NarrowPhase, ExcludedPairsAreNeverTested)
 {
-    auto overlappingPair = [this](const std::string& first, Placing firstPlace, const std::string& second,
-                                  Placing secondPlace) {
+    auto overlappingPair =
+        [this](const std::string& first, Placing firstPlace, const std::string& second, Placing secondPlace)
+    {
         factory.DestroyAllObjects();
         GameObject* one = Make(first, firstPlace);
         GameObject* two = Make(second, secondPlace);

@@ -68,8 +68,7 @@ protected:
         os::headless::Reset();
         BuildEngine();
         CORE->Initialize();
-        FACTORY->RegisterCreator("CollisionRecorder",
-                                 new ComponentCreatorType<CollisionRecorder>(ComponentTypeNone));
+        FACTORY->RegisterCreator("CollisionRecorder", new ComponentCreatorType<CollisionRecorder>(ComponentTypeNone));
         CollisionRecorder::log = &deliveries;
     }
 
@@ -92,7 +91,7 @@ protected:
     {
         ArchetypeResource archetype("NoSuchFile.txt");
         archetype.blocks.push_back(Testing::BlockOf("Transform", "Position = " + std::to_string(Origin + x) + " " +
-                                                            std::to_string(Origin + y) + ";"));
+                                                                     std::to_string(Origin + y) + ";"));
         archetype.blocks.push_back(Testing::BlockOf("Body", bodyText));
         for (const std::string& recorder : recorders)
             archetype.blocks.push_back(Testing::BlockOf("CollisionRecorder", "Name = " + recorder + ";"));
@@ -135,9 +134,9 @@ TEST_P(DropTest, BounceReachesRestitutionSquaredOfTheDropHeight)
 {
     const Drop drop = GetParam();
     Make("Shape = Box;\nExtents = 400.0 20.0;\nRestitution = 1.0;", 0.0f, -20.0f);
-    GameObject* ball = Make("Shape = Circle;\nRadius = 10;\nMass = 1;\nRestitution = " +
-                                std::to_string(drop.restitution) + ";",
-                            0.0f, drop.height + 10.0f);
+    GameObject* ball =
+        Make("Shape = Circle;\nRadius = 10;\nMass = 1;\nRestitution = " + std::to_string(drop.restitution) + ";", 0.0f,
+             drop.height + 10.0f);
     Body* body = ball->GetBody();
 
     float impactSpeed = 0.0f;
@@ -176,8 +175,8 @@ TEST_P(DropTest, BounceReachesRestitutionSquaredOfTheDropHeight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, DropTest,
-                         testing::Values(Drop{0.7f, 200.0f}, Drop{0.5f, 300.0f}, Drop{0.9f, 100.0f},
-                                         Drop{0.9f, 400.0f}, Drop{1.0f, 150.0f}));
+                         testing::Values(Drop{0.7f, 200.0f}, Drop{0.5f, 300.0f}, Drop{0.9f, 100.0f}, Drop{0.9f, 400.0f},
+                                         Drop{1.0f, 150.0f}));
 
 TEST_F(PhysicsInEngine, BallAtRestOnABoxStaysAtRest)
 {
@@ -269,8 +268,8 @@ TEST_F(PhysicsInEngine, EachContactIsPostedOnceAndSentToBothObjectsInOrder)
     // A ball resting in a corner: a floor below it and a wall to its left, both overlapped.
     GameObject* floor = Make("Shape = Box;\nExtents = 100.0 20.0;", 0.0f, -20.0f, 1, {"floor"});
     GameObject* wall = Make("Shape = Box;\nExtents = 20.0 100.0;", -28.0f, 50.0f, 1, {"wall"});
-    GameObject* ball = Make("Shape = Circle;\nRadius = 10;\nMass = 1;\nHasGravity = false;", 0.0f, 9.0f, 1,
-                            {"ball one", "ball two"});
+    GameObject* ball =
+        Make("Shape = Circle;\nRadius = 10;\nMass = 1;\nHasGravity = false;", 0.0f, 9.0f, 1, {"ball one", "ball two"});
     Frame();
 
     // The ball heads the list, so it meets the wall (newer) before the floor.
@@ -359,7 +358,8 @@ TEST_F(PhysicsInEngine, DebugViewSwitchedByMessageDrawsEvenWhilePaused)
 
     // Only the lines around the test's bodies count: a level may draw its own.
     DebugLineStore& store = DebugLines();
-    auto linesHere = [&store] {
+    auto linesHere = [&store]
+    {
         int count = 0;
         for (const DebugLine& line : store.lines)
             count += std::fabs(line.x1 - Origin) < 100.0f && std::fabs(line.y1 - Origin) < 100.0f;
@@ -495,9 +495,18 @@ TEST(PhysicsSettings, TakeOnlyValuesOfTheirType)
         {"all given",
          "Physics\n{\nGravity = 1.0 -2.0;\nMaxVelocity = 1500;\nAdvanceStep = true;\nStepModeActive = true;\n"
          "DebugDrawingActive = true;\n}\n",
-         {1.0f, -2.0f}, 1500.0f, true, true, true},
-        {"mistyped", "Physics\n{\nGravity = 5;\nMaxVelocity = fast;\nAdvanceStep = 1;\nDebugDrawingActive = yes;\n}\n",
-         {0.0f, 0.0f}, none, false, false, false},
+         {1.0f, -2.0f},
+         1500.0f,
+         true,
+         true,
+         true},
+        {"mistyped",
+         "Physics\n{\nGravity = 5;\nMaxVelocity = fast;\nAdvanceStep = 1;\nDebugDrawingActive = yes;\n}\n",
+         {0.0f, 0.0f},
+         none,
+         false,
+         false,
+         false},
         {"negative cap", "Physics\n{\nMaxVelocity = -5.0;\n}\n", {0.0f, 0.0f}, none, false, false, false},
         {"no block", "Logic\n{\nLogPlaytestData = false;\n}\n", {0.0f, 0.0f}, none, false, false, false},
     };

@@ -43,9 +43,9 @@ private:
 struct DocumentsCase
 {
     const char* name;
-    const char* userDirsFile;    // null: no file
-    const char* environment;     // XDG_DOCUMENTS_DIR, null: unset
-    std::string expected;        // "~" stands for the temporary home
+    const char* userDirsFile;  // null: no file
+    const char* environment;   // XDG_DOCUMENTS_DIR, null: unset
+    std::string expected;      // "~" stands for the temporary home
 };
 
 TEST(DocumentsFolder, FollowsTheUserDirsFileThenTheVariableThenTheHomeDefault)
@@ -57,8 +57,7 @@ TEST(DocumentsFolder, FollowsTheUserDirsFileThenTheVariableThenTheHomeDefault)
          "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_DOCUMENTS_DIR=\"/srv/docs/\"\n",
          nullptr, "/srv/docs"},
         {"escaped characters", "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"\n", nullptr, "~/My \"Docs\""},
-        {"the file wins over the variable", "XDG_DOCUMENTS_DIR=\"$HOME/FromFile\"\n", "/from/variable",
-         "~/FromFile"},
+        {"the file wins over the variable", "XDG_DOCUMENTS_DIR=\"$HOME/FromFile\"\n", "/from/variable", "~/FromFile"},
         {"variable when the file has no entry", "XDG_MUSIC_DIR=\"$HOME/Music\"\n", "/from/variable", "/from/variable"},
         // Shell syntax is read, never run: a command in the file is not a folder.
         {"command substitution is not a folder", "XDG_DOCUMENTS_DIR=\"$(touch /tmp/halvendrift-pwned)\"\n", nullptr,
@@ -75,9 +74,9 @@ TEST(DocumentsFolder, FollowsTheUserDirsFileThenTheVariableThenTheHomeDefault)
         const std::string homePath = home.path.string();
         ScopedVariable homeVariable("HOME", homePath);
         ScopedVariable configVariable("XDG_CONFIG_HOME", std::nullopt);
-        ScopedVariable documentsVariable("XDG_DOCUMENTS_DIR",
-                                         testCase.environment ? std::optional<std::string>(testCase.environment)
-                                                              : std::nullopt);
+        ScopedVariable documentsVariable("XDG_DOCUMENTS_DIR", testCase.environment
+                                                                  ? std::optional<std::string>(testCase.environment)
+                                                                  : std::nullopt);
         if (testCase.userDirsFile)
             home.Write(".config/user-dirs.dirs", testCase.userDirsFile);
         std::string expected = testCase.expected;

@@ -57,7 +57,8 @@ bool SendWindowManagerClose(unsigned long windowId)
         return false;
     auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(library, "XOpenDisplay"));
     auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(library, "XInternAtom"));
-    auto sendEvent = reinterpret_cast<Status (*)(Display*, ::Window, Bool, long, XEvent*)>(dlsym(library, "XSendEvent"));
+    auto sendEvent =
+        reinterpret_cast<Status (*)(Display*, ::Window, Bool, long, XEvent*)>(dlsym(library, "XSendEvent"));
     auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XFlush"));
     auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XCloseDisplay"));
     bool sent = false;
@@ -86,7 +87,8 @@ std::optional<unsigned long> WaitForWindow(pid_t pid, KeepGoing keepGoing)
     const auto deadline = Clock::now() + Patience;
     while (Clock::now() < deadline && keepGoing())
     {
-        if (auto found = RunProgram({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", "."}))
+        if (auto found =
+                RunProgram({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", "."}))
         {
             std::istringstream ids(*found);
             unsigned long id = 0;
@@ -172,10 +174,12 @@ TEST_F(RealWindow, ShowsTheConfiguredWindowAndTheClickArrivesAtInput)
     BuildEngine();
     CORE->Initialize();
 
-    const auto window = WaitForWindow(getpid(), [] {
-        WINDOWS->Update(0.016667f);
-        return true;
-    });
+    const auto window = WaitForWindow(getpid(),
+                                      []
+                                      {
+                                          WINDOWS->Update(0.016667f);
+                                          return true;
+                                      });
     ASSERT_TRUE(window);
     EXPECT_EQ(WindowName(*window), settings.title);
     const Geometry geometry = WindowGeometry(*window);
@@ -199,7 +203,8 @@ TEST_F(RealWindow, ShowsTheConfiguredWindowAndTheClickArrivesAtInput)
     EXPECT_FLOAT_EQ(INPUT->mouse.screenPosition.y, 50.0f);
 
     // The keys that type control characters, and "~" as typed.
-    ASSERT_TRUE(RunProgram({"xdotool", "key", "--window", std::to_string(*window), "Return", "BackSpace", "Escape", "a"}));
+    ASSERT_TRUE(
+        RunProgram({"xdotool", "key", "--window", std::to_string(*window), "Return", "BackSpace", "Escape", "a"}));
     ASSERT_TRUE(RunProgram({"xdotool", "type", "--window", std::to_string(*window), "~"}));
     while ((MESSAGING->List(MessageIdKeyTriggered).count < 4 || MESSAGING->List(MessageIdToggleConsole).count < 1) &&
            Clock::now() < deadline)
@@ -239,10 +244,12 @@ TEST_F(RealWindow, TheGameOpensItsWindowMakesItsFoldersAndClosesCleanly)
 
     int status = 0;
     bool exited = false;
-    const auto window = WaitForWindow(game, [&] {
-        exited = waitpid(game, &status, WNOHANG) == game;
-        return !exited;
-    });
+    const auto window = WaitForWindow(game,
+                                      [&]
+                                      {
+                                          exited = waitpid(game, &status, WNOHANG) == game;
+                                          return !exited;
+                                      });
     ASSERT_FALSE(exited) << "the game ended before showing its window, status " << status;
     ASSERT_TRUE(window);
     EXPECT_EQ(WindowName(*window), settings.title);

@@ -44,8 +44,9 @@ struct ConfigCase
 TEST(WindowsSystemConstruction, ReadsItsBlockAndKeepsDefaultsForMissingOrMistypedKeys)
 {
     const std::vector<ConfigCase> cases = {
-        {"all keys", "WindowsSystem\n{\n\tInternalWindowSize = 1280.0 720.0;\n\tWindowTitle = Halvendrift;\n"
-                     "\tFullscreen = true;\n}\n",
+        {"all keys",
+         "WindowsSystem\n{\n\tInternalWindowSize = 1280.0 720.0;\n\tWindowTitle = Halvendrift;\n"
+         "\tFullscreen = true;\n}\n",
          1280.0f, 720.0f, "Halvendrift", true},
         {"no block", "Input\n{\n\tHoldWait = 10;\n}\n", 0.0f, 0.0f, "", false},
         {"mistyped keys", "WindowsSystem\n{\n\tInternalWindowSize = 1280;\n\tWindowTitle = 5;\n\tFullscreen = 1;\n}\n",
@@ -193,7 +194,7 @@ TEST_F(HeadlessEngine, SetWindowSizeFollowsTheAskedSizeAndIgnoresTheCurrentOne)
 {
     Start();
     os::SetWindowOuterSize(WINDOWS->hwnd, 300, 300);  // someone else resized the window
-    WINDOWS->SetWindowSize(1280.0f, 720.0f);           // the size it already has: nothing happens
+    WINDOWS->SetWindowSize(1280.0f, 720.0f);          // the size it already has: nothing happens
     EXPECT_EQ(ClientSize().x, 300 - 16);
 
     WINDOWS->SetWindowSize(640.0f, 360.0f);

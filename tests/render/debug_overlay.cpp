@@ -106,8 +106,7 @@ TEST_F(DebugPass, EachBatchIsDrawnInItsColourAndTheStoreEmptiesAfterThePass)
     DebugLineTo(0, 10);  // the open batch: closed by the pass itself
     engine.Frame();
 
-    EXPECT_EQ(ArgumentsOf("Debug.fx", "SetVector"),
-              (std::vector<std::string>{"color 1 0 0 1", "color 0 1 0 0.5"}));
+    EXPECT_EQ(ArgumentsOf("Debug.fx", "SetVector"), (std::vector<std::string>{"color 1 0 0 1", "color 0 1 0 0.5"}));
     ASSERT_EQ(ArgumentsOf("Debug.fx", "SetMatrix").size(), 2u);
     EXPECT_EQ(ArgumentsOf("Debug.fx", "SetMatrix")[0].rfind("WorldViewProj ", 0), 0u);
     const std::vector<gfx::headless::Call> draws = gfx::headless::CallsOf("DrawPrimitiveUP");

@@ -67,12 +67,24 @@ TEST_F(HeadlessFrame, FiveScenesAreClearedDrawnAndPresentedWithTheDebugPassLast)
     DebugLineTo(5, 5);
     engine.Frame();
     // The two letterbox bars are Space 4's sprites.
-    const std::vector<std::string> expected = {
-        "Clear 00000000",      "BeginScene ok",      "DrawPrimitive 5 0 2", "EndScene",
-        "BeginScene ok",       "EndScene",           "BeginScene ok",       "DrawPrimitive 5 0 2",
-        "DrawPrimitive 5 0 2", "EndScene",           "BeginScene ok",       "EndScene",
-        "BeginScene ok",       "DrawPrimitive 5 0 2", "DrawPrimitive 5 0 2", "DrawPrimitiveUP",
-        "EndScene",            "Present ok"};
+    const std::vector<std::string> expected = {"Clear 00000000",
+                                               "BeginScene ok",
+                                               "DrawPrimitive 5 0 2",
+                                               "EndScene",
+                                               "BeginScene ok",
+                                               "EndScene",
+                                               "BeginScene ok",
+                                               "DrawPrimitive 5 0 2",
+                                               "DrawPrimitive 5 0 2",
+                                               "EndScene",
+                                               "BeginScene ok",
+                                               "EndScene",
+                                               "BeginScene ok",
+                                               "DrawPrimitive 5 0 2",
+                                               "DrawPrimitive 5 0 2",
+                                               "DrawPrimitiveUP",
+                                               "EndScene",
+                                               "Present ok"};
     EXPECT_EQ(SceneCalls(), expected);
 }
 
@@ -89,10 +101,20 @@ TEST_F(HeadlessFrame, FailedBeginSceneSkipsOnlyThatSpaceAndItsAnimation)
     EXPECT_EQ(drawn->GetSprite()->animations[0].currentFrame, 2u);
     const std::vector<std::string> scenes = SceneCalls();
     const std::vector<std::string> oneFrame(scenes.begin(), std::find(scenes.begin(), scenes.end(), "Present ok") + 1);
-    const std::vector<std::string> expected = {
-        "Clear 00000000", "BeginScene ok", "EndScene", "BeginScene ok", "EndScene", "BeginScene failed",
-        "BeginScene ok",  "DrawPrimitive 5 0 2", "EndScene", "BeginScene ok", "DrawPrimitive 5 0 2",
-        "DrawPrimitive 5 0 2", "EndScene", "Present ok"};
+    const std::vector<std::string> expected = {"Clear 00000000",
+                                               "BeginScene ok",
+                                               "EndScene",
+                                               "BeginScene ok",
+                                               "EndScene",
+                                               "BeginScene failed",
+                                               "BeginScene ok",
+                                               "DrawPrimitive 5 0 2",
+                                               "EndScene",
+                                               "BeginScene ok",
+                                               "DrawPrimitive 5 0 2",
+                                               "DrawPrimitive 5 0 2",
+                                               "EndScene",
+                                               "Present ok"};
     EXPECT_EQ(oneFrame, expected);
 }
 

@@ -13,7 +13,8 @@
 using Framework::Testing::Pixel;
 using Framework::Testing::PixelAt;
 
-namespace {
+namespace
+{
 
 class OpenGlDevice : public testing::Test
 {
@@ -59,7 +60,8 @@ protected:
         effect.SetMatrix("Rotation", gfx::MatrixRotationZ(0.0f));
         effect.SetVector("Scale", {kSize, kSize, 0, 0});
         effect.SetVector("WorldPosition", {0, 0, 0, 0});
-        effect.SetMatrix("Projection", gfx::MatrixOrthoOffCenterLH(-kSize / 2, kSize / 2, -kSize / 2, kSize / 2, -1, 1));
+        effect.SetMatrix("Projection",
+                         gfx::MatrixOrthoOffCenterLH(-kSize / 2, kSize / 2, -kSize / 2, kSize / 2, -1, 1));
         effect.SetTexture("texture0", texture);
         effect.SetVector("color", {1, 1, 1, 1});
         effect.SetInt("CurrentFrame", frame);

@@ -30,7 +30,8 @@ inline void WriteSceneArchetypes(RenderEngine& engine)
 // shapes, after three frames of the started engine.
 inline void DrawGoldenScene(RenderEngine& engine)
 {
-    auto tile = [&](int space, float x, float y, Vec4 color, const char* archetype = "Tile") {
+    auto tile = [&](int space, float x, float y, Vec4 color, const char* archetype = "Tile")
+    {
         if (GameObject* object = engine.Spawn(archetype, space, x, y))
             object->GetSprite()->color = color;
     };

@@ -83,13 +83,14 @@ public:
     // An empty colour leaves the Graphics block out.
     void WriteConfig(const std::string& debugFontColor)
     {
-        game.Write("Data/ConfigFile.txt", "WindowsSystem\n{\n\tInternalWindowSize = " + std::to_string(width) +
-                                              ".0 " + std::to_string(height) + ".0;\n\tWindowTitle = Render;\n"
-                                              "\tFullscreen = " + (fullscreen ? "true" : "false") +
-                                              ";\n}\n" +
-                                              (debugFontColor.empty()
-                                                   ? std::string()
-                                                   : "\nGraphics\n{\n\tDebugFontColor = " + debugFontColor + ";\n}\n"));
+        game.Write("Data/ConfigFile.txt",
+                   "WindowsSystem\n{\n\tInternalWindowSize = " + std::to_string(width) + ".0 " +
+                       std::to_string(height) +
+                       ".0;\n\tWindowTitle = Render;\n"
+                       "\tFullscreen = " +
+                       (fullscreen ? "true" : "false") + ";\n}\n" +
+                       (debugFontColor.empty() ? std::string()
+                                               : "\nGraphics\n{\n\tDebugFontColor = " + debugFontColor + ";\n}\n"));
     }
 
     // A sprite archetype: a Transform and a Sprite block of the given keys.

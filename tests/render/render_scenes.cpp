@@ -173,11 +173,11 @@ TEST_F(RenderScenes, ColourAlphaLayerAlphaAndTextureAlphaBlendOverWhatIsBeneath)
     LEVEL_MANAGER->layers[3].alpha = 0.0f;
     // Each column: a red tile on Space 1 and something over it.
     Tile(1, -90, 0, {1, 0, 0, 1});
-    Tile(1, -90, 0, {0, 1, 0, 0.5f}, 1);       // colour alpha
+    Tile(1, -90, 0, {0, 1, 0, 0.5f}, 1);  // colour alpha
     Tile(1, -30, 0, {1, 0, 0, 1});
-    Tile(2, -30, 0, {0, 1, 0, 1});             // its layer at alpha 0.5
+    Tile(2, -30, 0, {0, 1, 0, 1});  // its layer at alpha 0.5
     Tile(1, 30, 0, {1, 0, 0, 1});
-    Tile(3, 30, 0, {0, 1, 0, 1});              // its layer at alpha 0: drawn, unseen
+    Tile(3, 30, 0, {0, 1, 0, 1});                 // its layer at alpha 0: drawn, unseen
     Tile(1, 90, 0, {1, 1, 1, 1}, 0, "HalfTile");  // texture alpha 128 over black
     engine.Frame();
     const gfx::Image picture = engine.Picture();
@@ -249,9 +249,8 @@ TEST_F(Letterbox, BarsHideWhatLiesBeyondTheTopAndBottomOfTheView)
     ASSERT_EQ(picture.width, static_cast<int>(WINDOWS->monitorWidth));
     ASSERT_EQ(picture.height, static_cast<int>(WINDOWS->monitorHeight));
     const gfx::Matrix& p = GRAPHICS->projection;
-    auto rowOf = [&](float y) {
-        return static_cast<int>((1.0f - (y * p.m[1][1] + p.m[3][1])) * 0.5f * static_cast<float>(picture.height));
-    };
+    auto rowOf = [&](float y)
+    { return static_cast<int>((1.0f - (y * p.m[1][1] + p.m[3][1])) * 0.5f * static_cast<float>(picture.height)); };
     const int upperEdge = rowOf(50.0f);
     const int lowerEdge = rowOf(-55.0f);
     ASSERT_GT(upperEdge, 2);

@@ -21,9 +21,9 @@ namespace Framework::Testing
 // Data folder of a game folder.
 inline void CopyRenderData(const std::filesystem::path& repository, const std::filesystem::path& game)
 {
-    for (const char* file : {"Shaders/Basic.fx", "Shaders/Debug.fx", "Shaders/Light.fx", "Images/TestAtlas.png",
-                             "Images/TestAtlas.txt", "Images/Letterbox.png", "Images/Letterbox.txt",
-                             "Archetypes/Letterbox.txt"})
+    for (const char* file :
+         {"Shaders/Basic.fx", "Shaders/Debug.fx", "Shaders/Light.fx", "Images/TestAtlas.png", "Images/TestAtlas.txt",
+          "Images/Letterbox.png", "Images/Letterbox.txt", "Archetypes/Letterbox.txt"})
     {
         std::filesystem::create_directories((game / "Data" / file).parent_path());
         std::filesystem::copy_file(repository / "Data" / file, game / "Data" / file);
@@ -56,9 +56,8 @@ inline os::Window* OpenTestWindow(int width, int height)
 {
     os::WindowClass windowClass;
     windowClass.name = TestWindowClass;
-    windowClass.procedure = [](os::Window* window, const os::WindowMessage& message) {
-        os::DefaultWindowProcedure(window, message);
-    };
+    windowClass.procedure = [](os::Window* window, const os::WindowMessage& message)
+    { os::DefaultWindowProcedure(window, message); };
     os::RegisterWindowClass(windowClass);
     os::WindowDescription description;
     description.className = TestWindowClass;
@@ -70,10 +69,7 @@ inline os::Window* OpenTestWindow(int width, int height)
     return window;
 }
 
-inline void CloseTestWindow()
-{
-    os::UnregisterWindowClass(TestWindowClass, os::ThisModule());
-}
+inline void CloseTestWindow() { os::UnregisterWindowClass(TestWindowClass, os::ThisModule()); }
 
 // The arguments of the recorded calls of one operation on one object, in order.
 inline std::vector<std::string> ArgumentsOf(const std::string& object, const std::string& operation)

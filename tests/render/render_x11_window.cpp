@@ -208,8 +208,8 @@ protected:
                 std::filesystem::temp_directory_path() / ("halvendrift-x11-" + name + ".png");
             gfx::SaveImage(actual.string(), *shown);
             ADD_FAILURE() << difference.bytes << " bytes differ, the first at pixel (" << difference.column << ", "
-                          << difference.row << "): " << PixelAt(*shown, difference.column, difference.row)
-                          << " shown, " << PixelAt(expected, difference.column, difference.row)
+                          << difference.row << "): " << PixelAt(*shown, difference.column, difference.row) << " shown, "
+                          << PixelAt(expected, difference.column, difference.row)
                           << " in the golden; screenshot written to " << actual;
         }
     }

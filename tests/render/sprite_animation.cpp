@@ -36,12 +36,22 @@ TEST(SpriteAnimationKinds, EachKindStepsOneFramePerTimerOverflow)
 {
     CoreEngine engine;
     const std::vector<KindCase> cases = {
-        {"once plays to its last frame, then shows frame 0 and stops", AnimationOnce, 3, 0, 1, {1, 2, 0, 0, 0},
+        {"once plays to its last frame, then shows frame 0 and stops",
+         AnimationOnce,
+         3,
+         0,
+         1,
+         {1, 2, 0, 0, 0},
          AnimationManual},
         {"loop", AnimationLoop, 3, 0, 1, {1, 2, 0, 1, 2}, AnimationLoop},
         {"ping-pong", AnimationPingPong, 3, 0, 1, {1, 2, 1, 0, 1, 2, 1}, AnimationPingPong},
         {"once to end stops on its last frame", AnimationOnceToEnd, 3, 0, 1, {1, 2, 2, 2}, AnimationManual},
-        {"reverse once counts down and stops on frame 0", AnimationReverseOnce, 3, 2, -1, {1, 0, 0, 0},
+        {"reverse once counts down and stops on frame 0",
+         AnimationReverseOnce,
+         3,
+         2,
+         -1,
+         {1, 0, 0, 0},
          AnimationManual},
         {"reverse once from frame 0 stops at once", AnimationReverseOnce, 3, 0, -1, {0, 0}, AnimationManual},
         {"manual never moves", AnimationManual, 3, 1, 1, {1, 1}, AnimationManual},
@@ -121,23 +131,22 @@ protected:
     {
         engine.game.Write("Data/Images/Plain.txt", "Size = 64.0 32.0;\nSpacing = 2;\n");
         engine.game.Write("Data/Images/Plain.png", "");
-        engine.game.Write("Data/Images/Many.txt",
-                          "Size = 128.0 64.0;\n"
-                          "NumberOfAnimations = 5;\n"
-                          "AnimationName0 = Walk;\n"
-                          "WalkTotalFrames = 4;\n"
-                          "WalkPosition = 0.0 16.0;\n"
-                          "WalkFrameSize = 16.0 8.0;\n"
-                          "WalkSpeed = 8;\n"
-                          "WalkType = PingPong;\n"
-                          "WalkType = Loop;\n"
-                          "AnimationName1 = Back;\n"
-                          "BackType = ReverseOnce;\n"
-                          "BackSpeed = 2.5;\n"
-                          "AnimationName2 = Walk;\n"
-                          "AnimationName3 = Odd;\n"
-                          "OddType = Bounce;\n"
-                          "OddTotalFrames = 3.0;\n");
+        engine.game.Write("Data/Images/Many.txt", "Size = 128.0 64.0;\n"
+                                                  "NumberOfAnimations = 5;\n"
+                                                  "AnimationName0 = Walk;\n"
+                                                  "WalkTotalFrames = 4;\n"
+                                                  "WalkPosition = 0.0 16.0;\n"
+                                                  "WalkFrameSize = 16.0 8.0;\n"
+                                                  "WalkSpeed = 8;\n"
+                                                  "WalkType = PingPong;\n"
+                                                  "WalkType = Loop;\n"
+                                                  "AnimationName1 = Back;\n"
+                                                  "BackType = ReverseOnce;\n"
+                                                  "BackSpeed = 2.5;\n"
+                                                  "AnimationName2 = Walk;\n"
+                                                  "AnimationName3 = Odd;\n"
+                                                  "OddType = Bounce;\n"
+                                                  "OddTotalFrames = 3.0;\n");
         engine.game.Write("Data/Images/Negative.txt", "Size = 8.0 8.0;\nNumberOfAnimations = -2;\n");
         engine.game.Write("Data/Images/Mistyped.txt", "Size = 64;\nSpacing = 2.0;\n");
         engine.WriteArchetype("Plain", "\tTexture = Plain;\n\tZOrder = 7;\n");

@@ -130,8 +130,8 @@ bool PrivateDisplay::Start()
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return false;
-    pid = Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1920x1080x24", "-nolisten",
-                 "tcp"});
+    pid =
+        Spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
     close(pipeEnds[1]);
     const auto deadline = Clock::now() + ServerPatience;
     std::string number;

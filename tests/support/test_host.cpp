@@ -39,10 +39,7 @@ TestHost::TestHost() : saved(GetHost())
     GetHost().documentsFolder = [documentsPath] { return documentsPath; };
 }
 
-TestHost::~TestHost()
-{
-    GetHost() = saved;
-}
+TestHost::~TestHost() { GetHost() = saved; }
 
 ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path& folder)
     : previous(std::filesystem::current_path())
@@ -50,9 +47,6 @@ ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path& fold
     std::filesystem::current_path(folder);
 }
 
-ScopedWorkingDirectory::~ScopedWorkingDirectory()
-{
-    std::filesystem::current_path(previous);
-}
+ScopedWorkingDirectory::~ScopedWorkingDirectory() { std::filesystem::current_path(previous); }
 
 }  // namespace Framework::Testing
