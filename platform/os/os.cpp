@@ -36,54 +36,54 @@ struct State
     Module module;
 };
 
-State& state()
+State& TheState()
 {
     static State instance;
     return instance;
 }
 
-detail::Backend& backend()
+detail::Backend& TheBackend()
 {
-    State& s = state();
+    State& s = TheState();
     if (!s.backend)
         s.backend = s.headless ? detail::MakeHeadlessBackend() : detail::MakeSdlBackend();
     return *s.backend;
 }
 
-WindowClass* findClass(const std::string& name)
+WindowClass* FindClass(const std::string& name)
 {
-    for (WindowClass& windowClass : state().classes)
+    for (WindowClass& windowClass : TheState().classes)
         if (windowClass.name == name)
             return &windowClass;
     return nullptr;
 }
 
-bool isLive(const Window* window) { return window != nullptr && !window->destroyed; }
+bool IsLive(const Window* window) { return window != nullptr && !window->destroyed; }
 
-void queue(Window* window, MessageKind kind, char character = 0)
+void Queue(Window* window, MessageKind kind, char character = 0)
 {
     QueuedMessage entry;
     entry.message.window = window;
     entry.message.kind = kind;
     entry.message.character = character;
-    state().queue.push_back(entry);
+    TheState().queue.push_back(entry);
 }
 
-void queueAt(Window* window, MessageKind kind, Point position)
+void QueueAt(Window* window, MessageKind kind, Point position)
 {
     QueuedMessage entry;
     entry.message.window = window;
     entry.message.kind = kind;
     entry.hasPosition = true;
     entry.position = position;
-    state().queue.push_back(entry);
+    TheState().queue.push_back(entry);
 }
 
 // The desktop's rule for a quick second press: same button, soon enough, close enough, and the
 // press before it was not already the second press of a double click.
-bool isSecondPress(Window& window, int button, Point position, uint32_t timeMs)
+bool IsSecondPress(Window& window, int button, Point position, uint32_t timeMs)
 {
-    detail::Backend& b = backend();
+    detail::Backend& b = TheBackend();
     const int distance = b.DoubleClickDistance();
     const bool second = !window.lastPressWasDouble && window.lastPressButton == button &&
                         timeMs - window.lastPressTime <= b.DoubleClickTime() &&
@@ -102,41 +102,41 @@ const std::chrono::steady_clock::time_point clockStart = std::chrono::steady_clo
 
 void UseHeadless()
 {
-    State& s = state();
+    State& s = TheState();
     if (!s.backend)
         s.headless = true;
 }
 
-bool IsHeadless() { return state().headless; }
+bool IsHeadless() { return TheState().headless; }
 
-Module* ThisModule() { return &state().module; }
+Module* ThisModule() { return &TheState().module; }
 
 namespace detail
 {
 
-const std::vector<std::unique_ptr<Window>>& Windows() { return state().windows; }
+const std::vector<std::unique_ptr<Window>>& Windows() { return TheState().windows; }
 
 void QueueClose(Window* window)
 {
-    if (isLive(window))
-        queue(window, MessageKind::Close);
+    if (IsLive(window))
+        Queue(window, MessageKind::Close);
 }
 
 void QueueCharacter(Window* window, char character)
 {
-    if (isLive(window))
-        queue(window, MessageKind::Character, character);
+    if (IsLive(window))
+        Queue(window, MessageKind::Character, character);
 }
 
 void QueueMouseMove(Window* window, Point position)
 {
-    if (isLive(window))
-        queueAt(window, MessageKind::MouseMove, position);
+    if (IsLive(window))
+        QueueAt(window, MessageKind::MouseMove, position);
 }
 
 void QueueButton(Window* window, int button, bool down, Point position, uint32_t timeMs)
 {
-    if (!isLive(window) || button < 0 || button > 2)
+    if (!IsLive(window) || button < 0 || button > 2)
         return;
     static constexpr MessageKind downs[3] = {MessageKind::LeftDown, MessageKind::RightDown, MessageKind::MiddleDown};
     static constexpr MessageKind ups[3] = {MessageKind::LeftUp, MessageKind::RightUp, MessageKind::MiddleUp};
@@ -144,28 +144,28 @@ void QueueButton(Window* window, int button, bool down, Point position, uint32_t
                                                MessageKind::MiddleDoubleClick};
     if (!down)
     {
-        queueAt(window, ups[button], position);
+        QueueAt(window, ups[button], position);
         return;
     }
-    const WindowClass* windowClass = findClass(window->className);
+    const WindowClass* windowClass = FindClass(window->className);
     const bool doubleClicks = windowClass != nullptr && windowClass->doubleClicks;
-    const bool second = isSecondPress(*window, button, position, timeMs);
-    queueAt(window, doubleClicks && second ? doubles[button] : downs[button], position);
+    const bool second = IsSecondPress(*window, button, position, timeMs);
+    QueueAt(window, doubleClicks && second ? doubles[button] : downs[button], position);
 }
 
 }  // namespace detail
 
 bool RegisterWindowClass(const WindowClass& windowClass)
 {
-    if (windowClass.name.empty() || windowClass.procedure == nullptr || findClass(windowClass.name) != nullptr)
+    if (windowClass.name.empty() || windowClass.procedure == nullptr || FindClass(windowClass.name) != nullptr)
         return false;
-    state().classes.push_back(windowClass);
+    TheState().classes.push_back(windowClass);
     return true;
 }
 
 void UnregisterWindowClass(const std::string& className, Module*)
 {
-    State& s = state();
+    State& s = TheState();
     for (auto it = s.windows.begin(); it != s.windows.end();)
     {
         if ((*it)->className != className)
@@ -175,7 +175,7 @@ void UnregisterWindowClass(const std::string& className, Module*)
         }
         Window* window = it->get();
         std::erase_if(s.queue, [window](const QueuedMessage& entry) { return entry.message.window == window; });
-        backend().DestroyNative(*window);
+        TheBackend().DestroyNative(*window);
         it = s.windows.erase(it);
     }
     std::erase_if(s.classes, [&className](const WindowClass& entry) { return entry.name == className; });
@@ -183,13 +183,13 @@ void UnregisterWindowClass(const std::string& className, Module*)
 
 void SetClassCursor(const std::string& className, Cursor* cursor)
 {
-    if (WindowClass* windowClass = findClass(className))
+    if (WindowClass* windowClass = FindClass(className))
         windowClass->cursor = cursor;
 }
 
 Window* CreateWindow(const WindowDescription& description)
 {
-    const WindowClass* windowClass = findClass(description.className);
+    const WindowClass* windowClass = FindClass(description.className);
     if (windowClass == nullptr)
         return nullptr;
     auto window = std::make_unique<Window>();
@@ -197,46 +197,46 @@ Window* CreateWindow(const WindowDescription& description)
     window->title = description.title;
     window->style = description.style;
     window->exStyle = description.exStyle;
-    if (!backend().CreateNative(*window, description.x, description.y, std::max(description.width, 1),
-                                std::max(description.height, 1)))
+    if (!TheBackend().CreateNative(*window, description.x, description.y, std::max(description.width, 1),
+                                   std::max(description.height, 1)))
         return nullptr;
     if (windowClass->icon != nullptr)
-        backend().ApplyIcon(*window, windowClass->icon);
-    State& s = state();
+        TheBackend().ApplyIcon(*window, windowClass->icon);
+    State& s = TheState();
     s.windows.push_back(std::move(window));
     return s.windows.back().get();
 }
 
 void DestroyWindow(Window* window)
 {
-    if (!isLive(window))
+    if (!IsLive(window))
         return;
     ShowWindow(window, ShowCommand::Hide);
     window->destroyed = true;
-    std::erase_if(state().queue, [window](const QueuedMessage& entry) { return entry.message.window == window; });
+    std::erase_if(TheState().queue, [window](const QueuedMessage& entry) { return entry.message.window == window; });
     // The native window stays until its class goes, so a renderer still holding it is safe.
     WindowMessage message;
     message.window = window;
     message.kind = MessageKind::Destroy;
-    if (const WindowClass* windowClass = findClass(window->className))
+    if (const WindowClass* windowClass = FindClass(window->className))
         windowClass->procedure(window, message);
 }
 
 void ShowWindow(Window* window, ShowCommand command)
 {
-    if (!isLive(window))
+    if (!IsLive(window))
         return;
-    backend().Show(*window, command);
+    TheBackend().Show(*window, command);
     window->visible = command != ShowCommand::Hide;
 }
 
-bool IsWindowVisible(const Window* window) { return isLive(window) && window->visible; }
+bool IsWindowVisible(const Window* window) { return IsLive(window) && window->visible; }
 
 std::string GetWindowTitle(const Window* window) { return window != nullptr ? window->title : std::string(); }
 
 bool PeekMessage(WindowMessage& message)
 {
-    State& s = state();
+    State& s = TheState();
     if (s.queue.empty() && s.backend)
         s.backend->Poll();
     if (!s.queue.empty())
@@ -261,15 +261,15 @@ bool PeekMessage(WindowMessage& message)
 
 void DispatchMessage(const WindowMessage& message)
 {
-    if (!isLive(message.window))
+    if (!IsLive(message.window))
         return;
-    if (const WindowClass* windowClass = findClass(message.window->className))
+    if (const WindowClass* windowClass = FindClass(message.window->className))
         windowClass->procedure(message.window, message);
 }
 
 void DefaultWindowProcedure(Window* window, const WindowMessage& message)
 {
-    if (!isLive(window))
+    if (!IsLive(window))
         return;
     switch (message.kind)
     {
@@ -278,7 +278,7 @@ void DefaultWindowProcedure(Window* window, const WindowMessage& message)
         break;
     case MessageKind::MouseMove:
         // The class cursor is put back on every move, as the desktop does for a window.
-        if (const WindowClass* windowClass = findClass(window->className))
+        if (const WindowClass* windowClass = FindClass(window->className))
             if (windowClass->cursor != nullptr)
                 SetCursor(windowClass->cursor);
         break;
@@ -289,7 +289,7 @@ void DefaultWindowProcedure(Window* window, const WindowMessage& message)
 
 void PostQuitMessage(int code)
 {
-    State& s = state();
+    State& s = TheState();
     s.quitPosted = true;
     s.quitCode = code;
 }
@@ -298,7 +298,7 @@ Point CursorClientPosition(const Window* window) { return window != nullptr ? wi
 
 Cursor* LoadCursor(int resourceId)
 {
-    State& s = state();
+    State& s = TheState();
     if (auto found = s.cursors.find(resourceId); found != s.cursors.end())
         return found->second.get();
     detail::Image image;
@@ -306,13 +306,13 @@ Cursor* LoadCursor(int resourceId)
         return nullptr;
     auto cursor = std::make_unique<Cursor>();
     cursor->resourceId = resourceId;
-    backend().CreateCursor(*cursor, image);
+    TheBackend().CreateCursor(*cursor, image);
     return s.cursors.emplace(resourceId, std::move(cursor)).first->second.get();
 }
 
 Icon* LoadIcon(int resourceId)
 {
-    State& s = state();
+    State& s = TheState();
     if (auto found = s.icons.find(resourceId); found != s.icons.end())
         return found->second.get();
     detail::Image image;
@@ -320,31 +320,31 @@ Icon* LoadIcon(int resourceId)
         return nullptr;
     auto icon = std::make_unique<Icon>();
     icon->resourceId = resourceId;
-    backend().CreateIcon(*icon, image);
+    TheBackend().CreateIcon(*icon, image);
     return s.icons.emplace(resourceId, std::move(icon)).first->second.get();
 }
 
 void SetCursor(Cursor* cursor)
 {
-    State& s = state();
+    State& s = TheState();
     if (s.currentCursor == cursor)
         return;
     s.currentCursor = cursor;
-    backend().ApplyCursor(cursor);
+    TheBackend().ApplyCursor(cursor);
 }
 
-Cursor* GetCursor() { return state().currentCursor; }
+Cursor* GetCursor() { return TheState().currentCursor; }
 
 int CursorResourceId(const Cursor* cursor) { return cursor != nullptr ? cursor->resourceId : 0; }
 
-void ShowCursor(bool show) { backend().ShowCursor(show); }
+void ShowCursor(bool show) { TheBackend().ShowCursor(show); }
 
-Window* ActiveWindow() { return backend().Active(); }
+Window* ActiveWindow() { return TheBackend().Active(); }
 
 Monitor* MonitorFromWindow(const Window* window)
 {
     static std::map<int, Monitor> monitors;
-    const int index = backend().MonitorIndex(window);
+    const int index = TheBackend().MonitorIndex(window);
     Monitor& monitor = monitors[index];
     monitor.index = index;
     return &monitor;
@@ -352,89 +352,89 @@ Monitor* MonitorFromWindow(const Window* window)
 
 MonitorInfo GetMonitorInfo(const Monitor* monitor)
 {
-    return backend().Monitor(monitor != nullptr ? monitor->index : 0);
+    return TheBackend().Monitor(monitor != nullptr ? monitor->index : 0);
 }
 
 uint32_t GetWindowStyle(const Window* window) { return window != nullptr ? window->style : 0; }
 
 void SetWindowStyle(Window* window, uint32_t style)
 {
-    if (!isLive(window))
+    if (!IsLive(window))
         return;
     window->style = style;
-    backend().ApplyStyle(*window);
+    TheBackend().ApplyStyle(*window);
 }
 
 uint32_t GetWindowExStyle(const Window* window) { return window != nullptr ? window->exStyle : 0; }
 
 void SetWindowExStyle(Window* window, uint32_t exStyle)
 {
-    if (isLive(window))
+    if (IsLive(window))
         window->exStyle = exStyle;
 }
 
 WindowPlacement GetWindowPlacement(const Window* window)
 {
     WindowPlacement placement;
-    if (!isLive(window))
+    if (!IsLive(window))
         return placement;
-    placement.show = backend().IsMaximized(*window) ? ShowCommand::Maximized : ShowCommand::Normal;
+    placement.show = TheBackend().IsMaximized(*window) ? ShowCommand::Maximized : ShowCommand::Normal;
     placement.normal = GetWindowRect(window);
     return placement;
 }
 
 void SetWindowPlacement(Window* window, const WindowPlacement& placement)
 {
-    if (!isLive(window))
+    if (!IsLive(window))
         return;
     if (window->visible)
-        backend().Show(*window, ShowCommand::Normal);
+        TheBackend().Show(*window, ShowCommand::Normal);
     MoveWindow(window, placement.normal.left, placement.normal.top);
     SetWindowOuterSize(window, placement.normal.Width(), placement.normal.Height());
     if (window->visible && placement.show == ShowCommand::Maximized)
-        backend().Show(*window, ShowCommand::Maximized);
+        TheBackend().Show(*window, ShowCommand::Maximized);
 }
 
 Rect OuterRectForClient(const Window* window, Rect client)
 {
     if (window == nullptr)
         return client;
-    const Rect frame = backend().Frame(*window);
+    const Rect frame = TheBackend().Frame(*window);
     return Rect{client.left - frame.left, client.top - frame.top, client.right + frame.right,
                 client.bottom + frame.bottom};
 }
 
 void SetWindowOuterSize(Window* window, int width, int height)
 {
-    if (!isLive(window))
+    if (!IsLive(window))
         return;
-    const Rect frame = backend().Frame(*window);
-    backend().SetClientSize(*window, std::max(width - frame.left - frame.right, 1),
-                            std::max(height - frame.top - frame.bottom, 1));
+    const Rect frame = TheBackend().Frame(*window);
+    TheBackend().SetClientSize(*window, std::max(width - frame.left - frame.right, 1),
+                               std::max(height - frame.top - frame.bottom, 1));
 }
 
 void MoveWindow(Window* window, int x, int y)
 {
-    if (!isLive(window))
+    if (!IsLive(window))
         return;
-    const Rect frame = backend().Frame(*window);
-    backend().SetClientOrigin(*window, x + frame.left, y + frame.top);
+    const Rect frame = TheBackend().Frame(*window);
+    TheBackend().SetClientOrigin(*window, x + frame.left, y + frame.top);
 }
 
-Point GetClientSize(const Window* window) { return window != nullptr ? backend().ClientSize(*window) : Point(); }
+Point GetClientSize(const Window* window) { return window != nullptr ? TheBackend().ClientSize(*window) : Point(); }
 
 Rect GetWindowRect(const Window* window)
 {
     if (window == nullptr)
         return Rect();
-    const Point origin = backend().ClientOrigin(*window);
-    const Point size = backend().ClientSize(*window);
+    const Point origin = TheBackend().ClientOrigin(*window);
+    const Point size = TheBackend().ClientSize(*window);
     return OuterRectForClient(window, Rect{origin.x, origin.y, origin.x + size.x, origin.y + size.y});
 }
 
 void MessageBox(Window* owner, const std::string& text, const std::string& caption)
 {
-    backend().MessageBox(owner, text, caption);
+    TheBackend().MessageBox(owner, text, caption);
 }
 
 void Sleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }

@@ -19,21 +19,21 @@ namespace os
 namespace
 {
 
-std::string withSlashes(std::string path)
+std::string WithSlashes(std::string path)
 {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
 
-std::string environment(const char* name)
+std::string Environment(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
 }
 
-std::string homeFolder()
+std::string HomeFolder()
 {
-    std::string home = environment("HOME");
+    std::string home = Environment("HOME");
     if (home.empty())
         if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
             home = entry->pw_dir;
@@ -42,7 +42,7 @@ std::string homeFolder()
 
 // One value of user-dirs.dirs: "$HOME/rest" or "/absolute", with backslash escapes.
 // Anything else is not a usable folder and gives an empty string.
-std::string userDirsValue(std::string_view quoted, const std::string& home)
+std::string UserDirsValue(std::string_view quoted, const std::string& home)
 {
     if (quoted.size() < 2 || quoted.front() != '"')
         return std::string();
@@ -71,9 +71,9 @@ std::string userDirsValue(std::string_view quoted, const std::string& home)
 
 // The Documents entry of the user's user-dirs.dirs, read as text: the file is shell syntax,
 // and it is never run.
-std::string documentsFromUserDirs(const std::string& home)
+std::string DocumentsFromUserDirs(const std::string& home)
 {
-    std::string configHome = environment("XDG_CONFIG_HOME");
+    std::string configHome = Environment("XDG_CONFIG_HOME");
     if (configHome.empty() || configHome.front() != '/')
         configHome = home + "/.config";
     std::ifstream file(configHome + "/user-dirs.dirs");
@@ -86,12 +86,12 @@ std::string documentsFromUserDirs(const std::string& home)
             rest.remove_prefix(1);
         constexpr std::string_view key = "XDG_DOCUMENTS_DIR=";
         if (rest.starts_with(key))
-            found = userDirsValue(rest.substr(key.size()), home);
+            found = UserDirsValue(rest.substr(key.size()), home);
     }
     return found;
 }
 
-std::string withoutTrailingSlash(std::string path)
+std::string WithoutTrailingSlash(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
@@ -108,24 +108,24 @@ std::string CurrentDirectory()
 
 std::string DocumentsFolder()
 {
-    const std::string home = homeFolder();
-    std::string documents = documentsFromUserDirs(home);
+    const std::string home = HomeFolder();
+    std::string documents = DocumentsFromUserDirs(home);
     if (documents.empty())
     {
-        documents = environment("XDG_DOCUMENTS_DIR");
+        documents = Environment("XDG_DOCUMENTS_DIR");
         if (!documents.empty() && documents.front() != '/')
             documents.clear();
     }
     if (documents.empty())
         documents = home + "/Documents";
-    return withoutTrailingSlash(documents);
+    return WithoutTrailingSlash(documents);
 }
 
-bool CreateDirectory(const std::string& path) { return mkdir(withSlashes(path).c_str(), 0777) == 0; }
+bool CreateDirectory(const std::string& path) { return mkdir(WithSlashes(path).c_str(), 0777) == 0; }
 
 std::vector<std::string> FindFiles(const std::string& pattern)
 {
-    const std::string path = withSlashes(pattern);
+    const std::string path = WithSlashes(pattern);
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
     const std::string namePattern = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -147,6 +147,6 @@ std::vector<std::string> FindFiles(const std::string& pattern)
     return names;
 }
 
-bool DeleteFile(const std::string& path) { return unlink(withSlashes(path).c_str()) == 0; }
+bool DeleteFile(const std::string& path) { return unlink(WithSlashes(path).c_str()) == 0; }
 
 }  // namespace os

@@ -25,7 +25,7 @@ struct HeadlessWindow
     bool maximized = false;
 };
 
-HeadlessWindow& record(const Window& window) { return *static_cast<HeadlessWindow*>(window.native); }
+HeadlessWindow& RecordOf(const Window& window) { return *static_cast<HeadlessWindow*>(window.native); }
 
 struct HeadlessDesktop
 {
@@ -36,7 +36,7 @@ struct HeadlessDesktop
     bool cursorShown = true;
 };
 
-HeadlessDesktop& desktop()
+HeadlessDesktop& TheDesktop()
 {
     static HeadlessDesktop instance;
     return instance;
@@ -61,43 +61,43 @@ public:
 
     void DestroyNative(Window& window) override
     {
-        if (desktop().active == &window)
-            desktop().active = nullptr;
-        delete &record(window);
+        if (TheDesktop().active == &window)
+            TheDesktop().active = nullptr;
+        delete &RecordOf(window);
         window.native = nullptr;
     }
 
     void Show(Window& window, ShowCommand command) override
     {
-        HeadlessWindow& native = record(window);
+        HeadlessWindow& native = RecordOf(window);
         if (command == ShowCommand::Maximized)
         {
             native.maximized = true;
             native.origin = Point{Frame(window).left, Frame(window).top};
-            native.size = Point{desktop().monitorWidth - Frame(window).left - Frame(window).right,
-                                desktop().monitorHeight - Frame(window).top - Frame(window).bottom};
+            native.size = Point{TheDesktop().monitorWidth - Frame(window).left - Frame(window).right,
+                                TheDesktop().monitorHeight - Frame(window).top - Frame(window).bottom};
         }
         else if (command == ShowCommand::Normal)
             native.maximized = false;
         // Showing a window gives it the focus unless a test decided who holds it.
-        if (command != ShowCommand::Hide && !desktop().activeSet)
-            desktop().active = &window;
-        if (command == ShowCommand::Hide && desktop().active == &window)
-            desktop().active = nullptr;
+        if (command != ShowCommand::Hide && !TheDesktop().activeSet)
+            TheDesktop().active = &window;
+        if (command == ShowCommand::Hide && TheDesktop().active == &window)
+            TheDesktop().active = nullptr;
     }
 
     void ApplyStyle(Window&) override {}
-    bool IsMaximized(const Window& window) override { return record(window).maximized; }
+    bool IsMaximized(const Window& window) override { return RecordOf(window).maximized; }
     void Poll() override {}
     void CreateCursor(Cursor&, const detail::Image&) override {}
     void CreateIcon(Icon&, const detail::Image&) override {}
     void ApplyCursor(Cursor*) override {}
     void ApplyIcon(Window&, Icon*) override {}
-    void ShowCursor(bool show) override { desktop().cursorShown = show; }
+    void ShowCursor(bool show) override { TheDesktop().cursorShown = show; }
 
     Window* Active() override
     {
-        Window* active = desktop().active;
+        Window* active = TheDesktop().active;
         return active != nullptr && !active->destroyed && active->visible ? active : nullptr;
     }
 
@@ -106,7 +106,7 @@ public:
     MonitorInfo Monitor(int) override
     {
         MonitorInfo info;
-        info.monitor = Rect{0, 0, desktop().monitorWidth, desktop().monitorHeight};
+        info.monitor = Rect{0, 0, TheDesktop().monitorWidth, TheDesktop().monitorHeight};
         info.work = info.monitor;
         info.primary = true;
         return info;
@@ -117,10 +117,10 @@ public:
         return (window.style & kStylePopup) == 0 && (window.style & kStyleCaption) != 0 ? kCaptionFrame : Rect{};
     }
 
-    Point ClientSize(const Window& window) override { return record(window).size; }
-    void SetClientSize(Window& window, int width, int height) override { record(window).size = Point{width, height}; }
-    Point ClientOrigin(const Window& window) override { return record(window).origin; }
-    void SetClientOrigin(Window& window, int x, int y) override { record(window).origin = Point{x, y}; }
+    Point ClientSize(const Window& window) override { return RecordOf(window).size; }
+    void SetClientSize(Window& window, int width, int height) override { RecordOf(window).size = Point{width, height}; }
+    Point ClientOrigin(const Window& window) override { return RecordOf(window).origin; }
+    void SetClientOrigin(Window& window, int x, int y) override { RecordOf(window).origin = Point{x, y}; }
 
     void MessageBox(Window*, const std::string& text, const std::string& caption) override
     {
@@ -143,7 +143,7 @@ std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<Headles
 namespace headless
 {
 
-void Reset() { desktop() = HeadlessDesktop(); }
+void Reset() { TheDesktop() = HeadlessDesktop(); }
 
 void Close(Window* window) { detail::QueueClose(window); }
 
@@ -160,17 +160,17 @@ void Release(Window* window, int button, int x, int y) { detail::QueueButton(win
 
 void SetActiveWindow(Window* window)
 {
-    desktop().active = window;
-    desktop().activeSet = true;
+    TheDesktop().active = window;
+    TheDesktop().activeSet = true;
 }
 
 void SetMonitorSize(int width, int height)
 {
-    desktop().monitorWidth = width;
-    desktop().monitorHeight = height;
+    TheDesktop().monitorWidth = width;
+    TheDesktop().monitorHeight = height;
 }
 
-bool CursorShown() { return desktop().cursorShown; }
+bool CursorShown() { return TheDesktop().cursorShown; }
 
 }  // namespace headless
 }  // namespace os

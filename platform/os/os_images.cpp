@@ -20,7 +20,7 @@ constexpr const char* kArrow[] = {
     "XoX  XooX   ", "XX   XooX   ", "X     XooX  ", "      XooX  ", "       XX   ",
 };
 
-Image arrowCursor()
+Image ArrowCursor()
 {
     Image image;
     image.width = 12;
@@ -32,7 +32,7 @@ Image arrowCursor()
 }
 
 // A ball with a dark rim, shown while a ball is in play; the hot spot is its centre.
-Image ballCursor()
+Image BallCursor()
 {
     Image image;
     image.width = 17;
@@ -54,7 +54,7 @@ Image ballCursor()
 }
 
 // An eighth note on a rounded dark square.
-Image gameIcon()
+Image GameIcon()
 {
     Image image;
     image.width = 32;
@@ -82,9 +82,9 @@ Image gameIcon()
 bool BuiltInCursor(int resourceId, Image& image)
 {
     if (resourceId == kCursorNormal)
-        image = arrowCursor();
+        image = ArrowCursor();
     else if (resourceId == kCursorBall)
-        image = ballCursor();
+        image = BallCursor();
     else
         return false;
     return true;
@@ -94,7 +94,7 @@ bool BuiltInIcon(int resourceId, Image& image)
 {
     if (resourceId != kIconGame)
         return false;
-    image = gameIcon();
+    image = GameIcon();
     return true;
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/os/os_internal.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +15,9 @@ namespace os
 namespace
 {
 
-SDL_Window* sdlWindow(const Window& window) { return static_cast<SDL_Window*>(window.native); }
+SDL_Window* SdlWindow(const Window& window) { return static_cast<SDL_Window*>(window.native); }
 
-bool isFramed(const Window& window) { return (window.style & kStylePopup) == 0 && (window.style & kStyleCaption) != 0; }
+bool IsFramed(const Window& window) { return (window.style & kStylePopup) == 0 && (window.style & kStyleCaption) != 0; }
 
 uint32_t hintNumber(const char* name, uint32_t fallback)
 {
@@ -29,13 +29,13 @@ uint32_t hintNumber(const char* name, uint32_t fallback)
 
 // Drivers with no desktop around the window: nothing else can hold the focus, and nobody
 // could answer a message box.
-bool hasNoDesktop()
+bool HasNoDesktop()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-Window* findWindow(uint32_t windowId)
+Window* FindWindow(uint32_t windowId)
 {
     SDL_Window* native = SDL_GetWindowFromID(windowId);
     if (native == nullptr)
@@ -46,7 +46,7 @@ Window* findWindow(uint32_t windowId)
     return nullptr;
 }
 
-int buttonIndex(uint8_t sdlButton)
+int ButtonIndex(uint8_t sdlButton)
 {
     switch (sdlButton)
     {
@@ -62,7 +62,7 @@ int buttonIndex(uint8_t sdlButton)
 }
 
 // Keys that type a control character rather than text.
-int controlCharacter(SDL_Keycode key)
+int ControlCharacter(SDL_Keycode key)
 {
     switch (key)
     {
@@ -82,7 +82,7 @@ int controlCharacter(SDL_Keycode key)
 
 // Typed text is UTF-8; the game takes 8-bit codes, so code points up to 255 pass as that
 // byte and anything beyond is dropped.
-void queueText(Window* window, const char* text)
+void QueueText(Window* window, const char* text)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     for (size_t i = 0; bytes[i] != 0;)
@@ -118,7 +118,7 @@ void queueText(Window* window, const char* text)
     }
 }
 
-SDL_Surface* surfaceOf(const detail::Image& image)
+SDL_Surface* SurfaceOf(const detail::Image& image)
 {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr)
@@ -134,10 +134,10 @@ class SdlBackend final : public detail::Backend
 public:
     bool CreateNative(Window& window, int x, int y, int width, int height) override
     {
-        if (!startVideo())
+        if (!StartVideo())
             return false;
         uint32_t flags = SDL_WINDOW_HIDDEN;
-        if (!isFramed(window))
+        if (!IsFramed(window))
             flags |= SDL_WINDOW_BORDERLESS;
         const int left = x == kDefaultPosition ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x;
         const int top = y == kDefaultPosition ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
@@ -158,13 +158,13 @@ public:
     {
         if (lastShown == &window)
             lastShown = nullptr;
-        SDL_DestroyWindow(sdlWindow(window));
+        SDL_DestroyWindow(SdlWindow(window));
         window.native = nullptr;
     }
 
     void Show(Window& window, ShowCommand command) override
     {
-        SDL_Window* native = sdlWindow(window);
+        SDL_Window* native = SdlWindow(window);
         switch (command)
         {
         case ShowCommand::Hide:
@@ -176,7 +176,7 @@ public:
             SDL_RestoreWindow(native);
             break;
         case ShowCommand::Maximized:
-            if (isFramed(window))
+            if (IsFramed(window))
                 SDL_MaximizeWindow(native);
             else
             {
@@ -195,12 +195,12 @@ public:
 
     void ApplyStyle(Window& window) override
     {
-        SDL_SetWindowBordered(sdlWindow(window), isFramed(window) ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowBordered(SdlWindow(window), IsFramed(window) ? SDL_TRUE : SDL_FALSE);
     }
 
     bool IsMaximized(const Window& window) override
     {
-        return (SDL_GetWindowFlags(sdlWindow(window)) & SDL_WINDOW_MAXIMIZED) != 0;
+        return (SDL_GetWindowFlags(SdlWindow(window)) & SDL_WINDOW_MAXIMIZED) != 0;
     }
 
     void Poll() override
@@ -209,14 +209,14 @@ public:
             return;
         SDL_Event event;
         while (SDL_PollEvent(&event))
-            handle(event);
+            Handle(event);
     }
 
     void CreateCursor(Cursor& cursor, const detail::Image& image) override
     {
-        if (!startVideo())
+        if (!StartVideo())
             return;
-        SDL_Surface* surface = surfaceOf(image);
+        SDL_Surface* surface = SurfaceOf(image);
         if (surface == nullptr)
             return;
         cursor.native = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
@@ -225,8 +225,8 @@ public:
 
     void CreateIcon(Icon& icon, const detail::Image& image) override
     {
-        if (startVideo())
-            icon.native = surfaceOf(image);
+        if (StartVideo())
+            icon.native = SurfaceOf(image);
     }
 
     void ApplyCursor(Cursor* cursor) override
@@ -238,12 +238,12 @@ public:
     void ApplyIcon(Window& window, Icon* icon) override
     {
         if (icon != nullptr && icon->native != nullptr)
-            SDL_SetWindowIcon(sdlWindow(window), static_cast<SDL_Surface*>(icon->native));
+            SDL_SetWindowIcon(SdlWindow(window), static_cast<SDL_Surface*>(icon->native));
     }
 
     void ShowCursor(bool show) override
     {
-        if (startVideo())
+        if (StartVideo())
             SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
     }
 
@@ -251,24 +251,24 @@ public:
     {
         if (!videoStarted)
             return nullptr;
-        if (hasNoDesktop())
+        if (HasNoDesktop())
             return lastShown != nullptr && lastShown->visible && !lastShown->destroyed ? lastShown : nullptr;
         SDL_Window* focus = SDL_GetKeyboardFocus();
-        return focus != nullptr ? findWindow(SDL_GetWindowID(focus)) : nullptr;
+        return focus != nullptr ? FindWindow(SDL_GetWindowID(focus)) : nullptr;
     }
 
     int MonitorIndex(const Window* window) override
     {
         if (window == nullptr || window->native == nullptr)
             return 0;
-        const int index = SDL_GetWindowDisplayIndex(sdlWindow(*window));
+        const int index = SDL_GetWindowDisplayIndex(SdlWindow(*window));
         return index < 0 ? 0 : index;
     }
 
     MonitorInfo Monitor(int index) override
     {
         MonitorInfo info;
-        if (!startVideo())
+        if (!StartVideo())
             return info;
         SDL_Rect bounds{};
         if (SDL_GetDisplayBounds(index, &bounds) != 0)
@@ -288,7 +288,7 @@ public:
     Rect Frame(const Window& window) override
     {
         int top = 0, left = 0, bottom = 0, right = 0;
-        if (!isFramed(window) || SDL_GetWindowBordersSize(sdlWindow(window), &top, &left, &bottom, &right) != 0)
+        if (!IsFramed(window) || SDL_GetWindowBordersSize(SdlWindow(window), &top, &left, &bottom, &right) != 0)
             return Rect{};
         return Rect{left, top, right, bottom};
     }
@@ -296,28 +296,28 @@ public:
     Point ClientSize(const Window& window) override
     {
         Point size;
-        SDL_GetWindowSize(sdlWindow(window), &size.x, &size.y);
+        SDL_GetWindowSize(SdlWindow(window), &size.x, &size.y);
         return size;
     }
 
     void SetClientSize(Window& window, int width, int height) override
     {
-        SDL_SetWindowSize(sdlWindow(window), width, height);
+        SDL_SetWindowSize(SdlWindow(window), width, height);
     }
 
     Point ClientOrigin(const Window& window) override
     {
         Point origin;
-        SDL_GetWindowPosition(sdlWindow(window), &origin.x, &origin.y);
+        SDL_GetWindowPosition(SdlWindow(window), &origin.x, &origin.y);
         return origin;
     }
 
-    void SetClientOrigin(Window& window, int x, int y) override { SDL_SetWindowPosition(sdlWindow(window), x, y); }
+    void SetClientOrigin(Window& window, int x, int y) override { SDL_SetWindowPosition(SdlWindow(window), x, y); }
 
     void MessageBox(Window* owner, const std::string& text, const std::string& caption) override
     {
-        SDL_Window* parent = owner != nullptr && !owner->destroyed ? sdlWindow(*owner) : nullptr;
-        if (hasNoDesktop() ||
+        SDL_Window* parent = owner != nullptr && !owner->destroyed ? SdlWindow(*owner) : nullptr;
+        if (HasNoDesktop() ||
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), parent) != 0)
             std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     }
@@ -326,7 +326,7 @@ public:
     int DoubleClickDistance() override { return static_cast<int>(hintNumber(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, 32)); }
 
 private:
-    bool startVideo()
+    bool StartVideo()
     {
         if (videoStarted)
             return true;
@@ -345,7 +345,7 @@ private:
         return true;
     }
 
-    void handle(const SDL_Event& event)
+    void Handle(const SDL_Event& event)
     {
         switch (event.type)
         {
@@ -356,23 +356,23 @@ private:
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-                detail::QueueClose(findWindow(event.window.windowID));
+                detail::QueueClose(FindWindow(event.window.windowID));
             break;
         case SDL_MOUSEMOTION:
-            detail::QueueMouseMove(findWindow(event.motion.windowID), Point{event.motion.x, event.motion.y});
+            detail::QueueMouseMove(FindWindow(event.motion.windowID), Point{event.motion.x, event.motion.y});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            detail::QueueButton(findWindow(event.button.windowID), buttonIndex(event.button.button),
+            detail::QueueButton(FindWindow(event.button.windowID), ButtonIndex(event.button.button),
                                 event.type == SDL_MOUSEBUTTONDOWN, Point{event.button.x, event.button.y},
                                 event.button.timestamp);
             break;
         case SDL_TEXTINPUT:
-            queueText(findWindow(event.text.windowID), event.text.text);
+            QueueText(FindWindow(event.text.windowID), event.text.text);
             break;
         case SDL_KEYDOWN:
-            if (const int character = controlCharacter(event.key.keysym.sym); character >= 0)
-                detail::QueueCharacter(findWindow(event.key.windowID), static_cast<char>(character));
+            if (const int character = ControlCharacter(event.key.keysym.sym); character >= 0)
+                detail::QueueCharacter(FindWindow(event.key.windowID), static_cast<char>(character));
             break;
         default:
             break;
@@ -390,7 +390,7 @@ SDL_Window* NativeWindow(const Window* window)
 {
     if (window == nullptr || IsHeadless())
         return nullptr;
-    return sdlWindow(*window);
+    return SdlWindow(*window);
 }
 
 namespace detail

@@ -2,7 +2,7 @@
 #include "platform/sound/sound_memory.h"
 #include "platform/sound/sound_output.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 namespace sound
 {
