@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/space.h"
 #include "audio/verse_recorder.h"
 #include "core/system.h"
 
@@ -31,8 +32,8 @@ public:
     void UnloadLevel();
     void RemoveFromSpawnedObjectList(uint32_t objectId);
 
-    LayerState layers[5];
-    uint32_t currentLayer = 0;
+    LayerState layers[SpaceCount];
+    uint32_t currentLayer = SpaceBackground;
     VerseRecorder verseRecorder;
 };
 

@@ -1,3 +1,4 @@
+#include "core/space.h"
 #include "input_physics/input.h"
 
 #include "core/camera.h"
@@ -27,8 +28,6 @@ namespace
 constexpr uint32_t DefaultHoldWait = 10;
 
 constexpr int LeftButton = 0;
-constexpr int SpaceInterface = 0;  // menus and interface, always live
-constexpr int SpaceOverlay = 4;    // the top overlay, always live
 
 bool IsButtonIndex(int button) { return button >= 0 && button < MouseState::buttonCount; }
 
@@ -40,11 +39,14 @@ GameObject* LiveObject(int objectId)
     return FACTORY->GetObjectById(static_cast<uint32_t>(objectId));
 }
 
-int CurrentLayer() { return LEVEL_MANAGER ? static_cast<int>(LEVEL_MANAGER->currentLayer) : SpaceInterface; }
+int CurrentLayer() { return LEVEL_MANAGER ? static_cast<int>(LEVEL_MANAGER->currentLayer) : SpaceBackground; }
 
-bool IsPickableSpace(int space) { return space == SpaceInterface || space == CurrentLayer() || space == SpaceOverlay; }
+bool IsPickableSpace(int space)
+{
+    return space == SpaceBackground || space == CurrentLayer() || space == SpaceInterface;
+}
 
-bool IsOutlinedSpace(int space) { return space == SpaceInterface || space == CurrentLayer(); }
+bool IsOutlinedSpace(int space) { return space == SpaceBackground || space == CurrentLayer(); }
 
 int DepthOf(const MouseInteraction& interaction) { return interaction.transform ? interaction.transform->z : 0; }
 }  // namespace

@@ -1,3 +1,4 @@
+#include "core/space.h"
 #include "input_physics/physics.h"
 
 #include "core/component.h"
@@ -25,11 +26,10 @@ Physics* PHYSICS = nullptr;
 
 namespace
 {
-constexpr int InterfaceSpace = 4;
 constexpr float VelocityLineSeconds = 0.25f;
 
 // The level manager's current layer; Space 0 without a level manager.
-int CurrentLayer() { return LEVEL_MANAGER ? static_cast<int>(LEVEL_MANAGER->currentLayer) : 0; }
+int CurrentLayer() { return LEVEL_MANAGER ? static_cast<int>(LEVEL_MANAGER->currentLayer) : SpaceBackground; }
 }  // namespace
 
 Physics::Physics()
@@ -232,7 +232,7 @@ int32_t Physics::PickClickableObject(Vec2 point) const
     for (const Body* body = bodies.head; body; body = body->next)
     {
         const int space = body->owner->space;
-        if (!body->clickable || (space != 0 && space != layer && space != InterfaceSpace))
+        if (!body->clickable || (space != SpaceBackground && space != layer && space != SpaceInterface))
             continue;
         if (!body->shape->ContainsPoint(point.x, point.y))
             continue;
@@ -248,7 +248,7 @@ void Physics::DebugDraw() const
     for (const Body* body = bodies.head; body; body = body->next)
     {
         const int space = body->owner->space;
-        if (space != 0 && space != layer)
+        if (space != SpaceBackground && space != layer)
             continue;
         if (body->isStatic)
         {

@@ -1,3 +1,4 @@
+#include "core/space.h"
 #include "render/graphics.h"
 
 #include "core/camera.h"
@@ -181,7 +182,8 @@ void Graphics::Initialize()
     const float barY[2] = {viewHeight * 0.5f + LetterboxAbove, -(viewHeight * 0.5f) - LetterboxBelow};
     for (int bar = 0; bar < 2; ++bar)
     {
-        GameObject* letterbox = FACTORY->CreateObject(RESOURCE_MANAGER->FindArchetype("Letterbox"), 4, nullptr);
+        GameObject* letterbox =
+            FACTORY->CreateObject(RESOURCE_MANAGER->FindArchetype("Letterbox"), SpaceInterface, nullptr);
         if (!letterbox)
             continue;
         letterboxIds[bar] = static_cast<int32_t>(letterbox->id);
@@ -297,7 +299,7 @@ void Graphics::Update(float dt)
     heldBackBuffer = device->GetBackBuffer();
     device->Clear(ClearColor);
 
-    for (int space = 0; space < SpaceCount; ++space)
+    for (int space = SpaceBackground; space < SpaceCount; ++space)
     {
         if (!device->BeginScene())
             continue;
@@ -305,9 +307,9 @@ void Graphics::Update(float dt)
         const float layerAlpha = LEVEL_MANAGER ? LEVEL_MANAGER->layers[space].alpha : 1.0f;
         for (Sprite* sprite = spriteLists[space].first; sprite; sprite = sprite->next)
             DrawSprite(sprite, basicEffect.get(), layerAlpha, dt);
-        if (space == 0)
+        if (space == SpaceBackground)
             DrawParticles();
-        if (space == 4)
+        if (space == SpaceInterface)
             DrawDebugLines();
         device->EndScene();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/space.h"
 #include "core/resource.h"
 #include "core/system.h"
 #include "platform/gfx/gfx.h"
@@ -13,8 +14,6 @@ namespace Framework
 {
 
 class Sprite;
-
-constexpr int SpaceCount = 5;
 
 // The sprites of one Space from the lowest ZOrder to the highest; among equal depths the
 // newest stands first, so it is drawn beneath the older ones. The links live in the

@@ -5,6 +5,7 @@
 #include "core/camera.h"
 #include "core/data_file.h"
 #include "core/engine.h"
+#include "core/space.h"
 #include "core/engine_builder.h"
 #include "core/game_object.h"
 #include "core/message.h"
@@ -365,7 +366,7 @@ TEST_F(InputInEngine, ClicksGoToTheDeepestAreaAndTheOlderOneOnATie)
 // One object on each of the five spaces, each clicked in turn.
 void ExpectOnlyInterfaceLayerAndOverlayPicked(InputInEngine& test, int layer)
 {
-    const int spaces[] = {0, 1, 2, 3, 4};
+    const int spaces[] = {SpaceBackground, SpaceLayer1, SpaceLayer2, SpaceLayer3, SpaceInterface};
     std::vector<GameObject*> objects;
     for (int space : spaces)
         objects.push_back(
@@ -381,7 +382,7 @@ void ExpectOnlyInterfaceLayerAndOverlayPicked(InputInEngine& test, int layer)
         test.Frame();
         const auto clicks = test.Of(test.posted, MessageIdMouseTriggered);
         ASSERT_EQ(clicks.size(), 1u);
-        const bool pickable = space == 0 || space == layer || space == 4;
+        const bool pickable = space == SpaceBackground || space == layer || space == SpaceInterface;
         EXPECT_EQ(clicks[0].objectId, pickable ? static_cast<int>(objects[space]->id) : -1);
         EXPECT_EQ(test.sent.size(), pickable ? 1u : 0u);
     }
@@ -397,7 +398,7 @@ TEST_F(InputInEngine, AtStartOnlyTheInterfaceAndTheOverlayArePicked)
 TEST_F(InputInEngine, TheCurrentLayerIsPickedAndTheOtherLayersAreNot)
 {
     Start();
-    LEVEL_MANAGER->currentLayer = 2;
+    LEVEL_MANAGER->currentLayer = SpaceLayer2;
     ExpectOnlyInterfaceLayerAndOverlayPicked(*this, 2);
 }
 

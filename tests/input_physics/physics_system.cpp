@@ -3,6 +3,7 @@
 
 #include "core/data_file.h"
 #include "core/engine.h"
+#include "core/space.h"
 #include "core/engine_builder.h"
 #include "core/game_object.h"
 #include "core/message.h"
@@ -86,7 +87,7 @@ protected:
     }
 
     // Position relative to the test's origin; "recorders" names collision recorders to add.
-    GameObject* Make(const std::string& bodyText, float x, float y, int space = 1,
+    GameObject* Make(const std::string& bodyText, float x, float y, int space = SpaceLayer1,
                      const std::vector<std::string>& recorders = {}, int depth = 0)
     {
         ArchetypeResource archetype("NoSuchFile.txt");
@@ -202,9 +203,10 @@ TEST_F(PhysicsInEngine, BallAtRestOnABoxStaysAtRest)
 TEST_F(PhysicsInEngine, BallsBounceOffTurnedBoxesAndEachOther)
 {
     // A ramp turned 30 degrees: its top face looks up and to the left.
-    GameObject* ramp = Make("Shape = Box;\nExtents = 100.0 10.0;\nRestitution = 1.0;", 0.0f, 0.0f, 1, {"ramp"});
+    GameObject* ramp =
+        Make("Shape = Box;\nExtents = 100.0 10.0;\nRestitution = 1.0;", 0.0f, 0.0f, SpaceLayer1, {"ramp"});
     ramp->GetTransform()->rotation = 30.0f * 0.017453292f;
-    GameObject* ball = Make("Shape = Circle;\nRadius = 10;\nMass = 1;", 0.0f, 60.0f, 1, {"ball"});
+    GameObject* ball = Make("Shape = Circle;\nRadius = 10;\nMass = 1;", 0.0f, 60.0f, SpaceLayer1, {"ball"});
     for (int frame = 0; frame < 120 && deliveries.empty(); ++frame)
         Frame();
     ASSERT_FALSE(deliveries.empty());
@@ -266,10 +268,10 @@ TEST_F(PhysicsInEngine, SpeedCapKeepsTheDirection)
 TEST_F(PhysicsInEngine, EachContactIsPostedOnceAndSentToBothObjectsInOrder)
 {
     // A ball resting in a corner: a floor below it and a wall to its left, both overlapped.
-    GameObject* floor = Make("Shape = Box;\nExtents = 100.0 20.0;", 0.0f, -20.0f, 1, {"floor"});
-    GameObject* wall = Make("Shape = Box;\nExtents = 20.0 100.0;", -28.0f, 50.0f, 1, {"wall"});
-    GameObject* ball =
-        Make("Shape = Circle;\nRadius = 10;\nMass = 1;\nHasGravity = false;", 0.0f, 9.0f, 1, {"ball one", "ball two"});
+    GameObject* floor = Make("Shape = Box;\nExtents = 100.0 20.0;", 0.0f, -20.0f, SpaceLayer1, {"floor"});
+    GameObject* wall = Make("Shape = Box;\nExtents = 20.0 100.0;", -28.0f, 50.0f, SpaceLayer1, {"wall"});
+    GameObject* ball = Make("Shape = Circle;\nRadius = 10;\nMass = 1;\nHasGravity = false;", 0.0f, 9.0f, SpaceLayer1,
+                            {"ball one", "ball two"});
     Frame();
 
     // The ball heads the list, so it meets the wall (newer) before the floor.
@@ -310,8 +312,10 @@ TEST_F(PhysicsInEngine, EachContactIsPostedOnceAndSentToBothObjectsInOrder)
 
 TEST_F(PhysicsInEngine, SeparatingBodiesStillReportTheirContact)
 {
-    GameObject* left = Make("Shape = Circle;\nRadius = 10;\nMass = 1;\nHasGravity = false;", -5.0f, 0.0f, 2, {"left"});
-    GameObject* right = Make("Shape = Circle;\nRadius = 10;\nMass = 1;\nHasGravity = false;", 5.0f, 0.0f, 2, {"right"});
+    GameObject* left =
+        Make("Shape = Circle;\nRadius = 10;\nMass = 1;\nHasGravity = false;", -5.0f, 0.0f, SpaceLayer2, {"left"});
+    GameObject* right =
+        Make("Shape = Circle;\nRadius = 10;\nMass = 1;\nHasGravity = false;", 5.0f, 0.0f, SpaceLayer2, {"right"});
     left->GetBody()->velocity = {-60.0f, 0.0f};
     right->GetBody()->velocity = {60.0f, 0.0f};
     Frame();
@@ -325,7 +329,7 @@ TEST_F(PhysicsInEngine, SeparatingBodiesStillReportTheirContact)
 
 TEST_F(PhysicsInEngine, NothingMovesOrCollidesWhilePaused)
 {
-    GameObject* ball = Make("Shape = Circle;\nRadius = 10;\nMass = 1;", 0.0f, 5.0f, 1, {"ball"});
+    GameObject* ball = Make("Shape = Circle;\nRadius = 10;\nMass = 1;", 0.0f, 5.0f, SpaceLayer1, {"ball"});
     Make("Shape = Box;\nExtents = 100.0 20.0;", 0.0f, -20.0f);
     ball->GetBody()->velocity = {30.0f, 0.0f};
     MessageSetGamePaused pause(true);
@@ -348,8 +352,8 @@ TEST_F(PhysicsInEngine, NothingMovesOrCollidesWhilePaused)
 
 TEST_F(PhysicsInEngine, DebugViewSwitchedByMessageDrawsEvenWhilePaused)
 {
-    Make("Shape = Box;\nExtents = 10.0 10.0;", 0.0f, 0.0f, 0);
-    GameObject* ball = Make("Shape = Circle;\nRadius = 5;\nMass = 1;", 0.0f, 40.0f, 0);
+    Make("Shape = Box;\nExtents = 10.0 10.0;", 0.0f, 0.0f, SpaceBackground);
+    GameObject* ball = Make("Shape = Circle;\nRadius = 5;\nMass = 1;", 0.0f, 40.0f, SpaceBackground);
     ASSERT_FALSE(PHYSICS->debugDrawingActive);
     MessageSetGamePaused pause(true);
     CORE->BroadcastMessage(&pause);
@@ -432,15 +436,15 @@ TEST_F(PhysicsInEngine, StepModeTakesTheRequestedStepOnly)
 TEST_F(PhysicsInEngine, PickPrefersDepthThenListOrderOnItsThreeSpaces)
 {
     // All overlap the point (0, 0) of the test's origin.
-    GameObject* interfaceLow = Make("Shape = Box;\nExtents = 50.0 50.0;", 0.0f, 0.0f, 4, {}, 1);
-    GameObject* background = Make("Shape = Circle;\nRadius = 30;", 5.0f, 0.0f, 0, {}, 2);
-    Make("Shape = Box;\nExtents = 50.0 50.0;", 0.0f, 0.0f, 2, {}, 9);                      // another layer
-    Make("Shape = Box;\nExtents = 50.0 50.0;\nClickable = false;", 0.0f, 0.0f, 4, {}, 9);  // not clickable
+    GameObject* interfaceLow = Make("Shape = Box;\nExtents = 50.0 50.0;", 0.0f, 0.0f, SpaceInterface, {}, 1);
+    GameObject* background = Make("Shape = Circle;\nRadius = 30;", 5.0f, 0.0f, SpaceBackground, {}, 2);
+    Make("Shape = Box;\nExtents = 50.0 50.0;", 0.0f, 0.0f, SpaceLayer2, {}, 9);                         // another layer
+    Make("Shape = Box;\nExtents = 50.0 50.0;\nClickable = false;", 0.0f, 0.0f, SpaceInterface, {}, 9);  // not clickable
     const Vec2 point{Origin, Origin};
     EXPECT_EQ(PHYSICS->PickClickableObject(point), static_cast<int32_t>(background->id));
 
     // Equal depth: the earlier-listed (newer colliding) body wins.
-    GameObject* sameDepth = Make("Shape = Box;\nExtents = 10.0 10.0;", 0.0f, 0.0f, 4, {}, 2);
+    GameObject* sameDepth = Make("Shape = Box;\nExtents = 10.0 10.0;", 0.0f, 0.0f, SpaceInterface, {}, 2);
     EXPECT_EQ(PHYSICS->PickClickableObject(point), static_cast<int32_t>(sameDepth->id));
     sameDepth->GetTransform()->z = 1;
     EXPECT_EQ(PHYSICS->PickClickableObject(point), static_cast<int32_t>(background->id));
@@ -456,23 +460,23 @@ TEST_F(PhysicsInEngine, PickPrefersDepthThenListOrderOnItsThreeSpaces)
 
 TEST_F(PhysicsInEngine, PickAndDebugViewFollowTheCurrentLayer)
 {
-    LEVEL_MANAGER->currentLayer = 2;
+    LEVEL_MANAGER->currentLayer = SpaceLayer2;
     std::vector<GameObject*> objects;
-    for (int space = 0; space < 5; ++space)
+    for (int space = SpaceBackground; space < SpaceCount; ++space)
         objects.push_back(Make("Shape = Box;\nExtents = 10.0 10.0;", space * 100.0f, 0.0f, space));
     DebugLineStore& store = DebugLines();
     store.lines.clear();
     PHYSICS->DebugDraw();
-    for (int space = 0; space < 5; ++space)
+    for (int space = SpaceBackground; space < SpaceCount; ++space)
     {
         SCOPED_TRACE(testing::Message() << "space " << space);
-        const bool picked = space == 0 || space == 2 || space == 4;
+        const bool picked = space == SpaceBackground || space == SpaceLayer2 || space == SpaceInterface;
         EXPECT_EQ(PHYSICS->PickClickableObject({Origin + space * 100.0f, Origin}),
                   picked ? static_cast<int32_t>(objects[space]->id) : -1);
         int lines = 0;
         for (const DebugLine& line : store.lines)
             lines += std::fabs(line.x1 - (Origin + space * 100.0f)) <= 10.0f && std::fabs(line.y1 - Origin) <= 10.0f;
-        EXPECT_EQ(lines, space == 0 || space == 2 ? 4 : 0);
+        EXPECT_EQ(lines, space == SpaceBackground || space == SpaceLayer2 ? 4 : 0);
     }
 }
 
