@@ -1,21 +1,80 @@
 #!/usr/bin/env bash
-# Builds the data-file fuzz target with clang and libFuzzer and runs it for a bounded time.
-# Skipped quietly when clang is missing. FUZZ_SECONDS sets the time (default 30).
+# Builds the libFuzzer targets of tests/fuzz with clang and runs each for its share of
+# FUZZ_SECONDS (default 30). Every sanitizer finding fails the run and is shown.
+# Skipped quietly when clang is missing.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
 command -v clang++ >/dev/null || { echo "fuzz: clang++ not found, skipped"; exit 0; }
+
+# One line a target: its name (tests/fuzz/<name>_fuzz.cpp), the game sources it reads with,
+# the shipped files that seed it, and an optional libFuzzer dictionary. Globs are expanded
+# from the repository root each run.
+names=()
+declare -A sources seeds dictionary
+Target()
+{
+    names+=("$1")
+    sources[$1]=$2
+    seeds[$1]=$3
+    dictionary[$1]=${4:-}
+}
+Target data_file "core/data_file.cpp core/vector_math.cpp" "Data/ConfigFile.txt Data/Archetypes/*.txt Data/Images/*.txt"
+Target effect_file "platform/gfx/gfx_effect_file.cpp" "Data/Shaders/*.fx"
+
 out="$root/build/fuzz"
-mkdir -p "$out/corpus"
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I"$root" \
-  "$root/tests/fuzz/data_file_fuzz.cpp" "$root/core/data_file.cpp" "$root/core/vector_math.cpp" \
-  -o "$out/data_file_fuzz"
-cp "$root"/Data/ConfigFile.txt "$out/corpus/" 2>/dev/null || true
-cp "$root"/Data/Archetypes/*.txt "$out/corpus/" 2>/dev/null || true
-status=0
-"$out/data_file_fuzz" -max_total_time="${FUZZ_SECONDS:-30}" -max_len=4096 -print_final_stats=1 \
-  -artifact_prefix="$out/" "$out/corpus" >"$out/fuzz.log" 2>&1 || status=$?
-grep -E 'stat::number_of_executed_units|Done [0-9]+ runs' "$out/fuzz.log" | sed 's/^/fuzz: /' || true
-if [ "$status" -ne 0 ]; then
-  tail -40 "$out/fuzz.log" >&2
-  exit "$status"
-fi
+mkdir -p "$out"
+
+# Ninja rebuilds a target only when one of its sources or headers changed, so a second run
+# compiles nothing.
+{
+    echo "cxxflags = -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I$root"
+    echo "rule cxx"
+    echo "  command = clang++ \$cxxflags -MMD -MF \$out.d -c \$in -o \$out"
+    echo "  depfile = \$out.d"
+    echo "  deps = gcc"
+    echo "rule link"
+    echo "  command = clang++ \$cxxflags \$in -o \$out"
+    for name in "${names[@]}"; do
+        objects=()
+        for source in "tests/fuzz/${name}_fuzz.cpp" ${sources[$name]}; do
+            object="obj/$name/${source%.cpp}.o"
+            echo "build $object: cxx $root/$source"
+            objects+=("$object")
+        done
+        echo "build ${name}_fuzz: link ${objects[*]}"
+    done
+} >"$out/build.ninja.new"
+cmp -s "$out/build.ninja.new" "$out/build.ninja" 2>/dev/null || mv "$out/build.ninja.new" "$out/build.ninja"
+rm -f "$out/build.ninja.new"
+ninja -C "$out" --quiet >"$out/build.log" 2>&1 || { cat "$out/build.log" >&2; exit 1; }
+
+total=${FUZZ_SECONDS:-30}
+share=$((total / ${#names[@]}))
+[ "$share" -ge 1 ] || share=1
+failed=0
+for name in "${names[@]}"; do
+    mkdir -p "$out/$name/corpus"
+    for seed in ${seeds[$name]}; do
+        [ -f "$seed" ] && cp "$seed" "$out/$name/corpus/"
+    done
+    options=(-max_total_time="$share" -max_len=4096 -print_final_stats=1 -close_fd_mask=2
+        -artifact_prefix="$out/$name/")
+    [ -n "${dictionary[$name]}" ] && options+=(-dict="$root/${dictionary[$name]}")
+    log="$out/$name/fuzz.log"
+    status=0
+    UBSAN_OPTIONS=print_stacktrace=1 "$out/${name}_fuzz" "${options[@]}" "$out/$name/corpus" >"$log" 2>&1 ||
+        status=$?
+    runs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0)
+    finding=$(grep -nE 'runtime error|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|SUMMARY: ' "$log" |
+        head -1 | cut -d: -f1 || true)
+    if [ "$status" -ne 0 ] || [ -n "$finding" ]; then
+        echo "fuzz: $name FAILED (exit $status) after $runs runs; log $log" >&2
+        if [ -n "$finding" ]; then sed -n "$finding,+60p" "$log" >&2; else tail -40 "$log" >&2; fi
+        grep -E 'Test unit written to' "$log" >&2 || true
+        failed=1
+    else
+        echo "fuzz: $name passed $runs runs in ${share}s"
+    fi
+done
+exit "$failed"

@@ -1,0 +1,14 @@
+// Feeds arbitrary text to the effect-file reader the renderer uses for its shaders.
+#include "platform/gfx/gfx_effect_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    gfx::EffectSource effect;
+    std::string errors;
+    gfx::ParseEffectText(std::string(reinterpret_cast<const char*>(data), size), effect, errors);
+    return 0;
+}
