@@ -111,15 +111,21 @@ TEST_F(DeviceOutput, VerseMusicIsAudibleInTempoAndItsBarsReachTheBoard)
     // With no delay the disk driver renders far faster than real time; wait for 16 s of sound.
     const uintmax_t wanted = 16ull * SampleRate * 2 * sizeof(float);
     int bars = 0;
-    std::error_code error;
-    for (int attempt = 0; attempt < 6000 && std::filesystem::file_size(capture, error) < wanted; ++attempt)
+    auto runFrame = [&bars]
     {
         CORE->RunFrame();
         for (Message* bar = MESSAGING->Oldest(MessageIdMusicBar); bar; bar = bar->next)
             bars += bar->age == 2;  // posted by the audio system during this frame
+    };
+    std::error_code error;
+    for (int attempt = 0; attempt < 6000 && std::filesystem::file_size(capture, error) < wanted; ++attempt)
+    {
+        runFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    CORE->RunFrame();
+    // On a busy machine the device can run seconds ahead of the frames: the bars of the sound
+    // already written are still queued for the next frame.
+    runFrame();
     ShutdownEngine();
 
     const std::vector<float> samples = ReadCapture(capture);
