@@ -184,4 +184,9 @@ void MusicSyncCallback(uint32_t notification, const sound::CallbackInfo* info)
 
 uint32_t PostSoundEvent(uint32_t eventId) { return sound::PostEvent(eventId, SoundGameObject, 0, nullptr, nullptr); }
 
+uint32_t PostMusicEvent(uint32_t eventId)
+{
+    return sound::PostEvent(eventId, SoundGameObject, MusicNotificationFlags, &MusicSyncCallback, nullptr);
+}
+
 }  // namespace Framework

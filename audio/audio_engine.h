@@ -53,6 +53,9 @@ void MusicSyncCallback(uint32_t notification, const sound::CallbackInfo* info);
 
 // A one-shot event on the sound game object, without notifications; returns the playing id.
 uint32_t PostSoundEvent(uint32_t eventId);
+// A music event on the sound game object whose beat, bar, grid and cue notifications go to
+// MusicSyncCallback; returns the playing id.
+uint32_t PostMusicEvent(uint32_t eventId);
 
 // The memory the sound engine asks for: heap blocks, and whole pages for its large buffers.
 void* AudioAllocHook(size_t size);
