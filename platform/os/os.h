@@ -196,5 +196,9 @@ bool CreateDirectory(const std::string& path);  // true when it was created now
 // "*.txt", case ignored); folders that match are listed too; sorted by name.
 std::vector<std::string> FindFiles(const std::string& pattern);
 bool DeleteFile(const std::string& path);
+// Writes the file whole or not at all: the contents go to a new file beside it, reach the disk,
+// and only then take the old file's name. A failure (no folder, no permission, a full disk) or
+// a crash at any point leaves the old file as it was; false on failure.
+bool ReplaceFileContents(const std::string& path, const std::string& contents);
 
 }  // namespace os

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -91,6 +92,31 @@ std::string DocumentsFromUserDirs(const std::string& home)
     return found;
 }
 
+bool WriteAll(int descriptor, const std::string& contents)
+{
+    size_t written = 0;
+    while (written < contents.size())
+    {
+        const ssize_t step = write(descriptor, contents.data() + written, contents.size() - written);
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0)
+            return false;
+        written += static_cast<size_t>(step);
+    }
+    return true;
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+void SyncFolder(const std::string& folder)
+{
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return;
+    fsync(descriptor);
+    close(descriptor);
+}
+
 std::string WithoutTrailingSlash(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
@@ -148,5 +174,29 @@ std::vector<std::string> FindFiles(const std::string& pattern)
 }
 
 bool DeleteFile(const std::string& path) { return unlink(WithSlashes(path).c_str()) == 0; }
+
+bool ReplaceFileContents(const std::string& path, const std::string& contents)
+{
+    const std::string target = WithSlashes(path);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    // The temporary name does not end in the target's extension, so folder scans never list it.
+    std::string temporary = target + ".XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0)
+        return false;
+    // mkstemp makes the file private; a saved file gets the permissions of any new file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    bool written = fchmod(descriptor, 0666 & ~mask) == 0 && WriteAll(descriptor, contents) && fsync(descriptor) == 0;
+    written = close(descriptor) == 0 && written;
+    if (!written || rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
 
 }  // namespace os
