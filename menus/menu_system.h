@@ -2,6 +2,8 @@
 
 #include "core/system.h"
 
+#include <string>
+
 namespace Framework
 {
 
@@ -21,8 +23,15 @@ public:
     std::string GetName() override { return "Menu System"; }
     void Initialize() override { MENUS = this; }
 
+    // Closes one menu by its close name.
+    void CloseMenu(const std::string& name);
+
     bool pauseMenuOpen = false;
     bool screensaverActive = false;
 };
+
+// Fill the main menu and the music-player menu with their buttons.
+void OpenMainMenu();
+void OpenMusicPlayerMenu();
 
 }  // namespace Framework

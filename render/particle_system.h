@@ -20,6 +20,9 @@ public:
     }
     void Update(float) override {}
     std::string GetName() override { return "Particle System"; }
+
+    // Every particle of every pool dies at once: a level is left.
+    void KillAllParticles() {}
 };
 
 }  // namespace Framework
