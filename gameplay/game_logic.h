@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/space.h"
 #include "core/system.h"
+#include "gameplay/playtest_table.h"
+
+#include <cstdint>
+#include <fstream>
 
 namespace Framework
 {
@@ -8,7 +13,8 @@ namespace Framework
 class GameLogic;
 extern GameLogic* GAME_LOGIC;
 
-// Not built yet: the least that lets the frame loop run.
+// The rules that belong to no single object. So far: the creator of logic components, the live
+// balls of each Space and the state the level load sets.
 class GameLogic : public System
 {
 public:
@@ -20,6 +26,22 @@ public:
     }
     void Update(float) override {}
     std::string GetName() override { return "Game Logic"; }
+    // Registers the creator of logic components.
+    void Initialize() override;
+
+    // Adds delta to the live balls of a Space; a Space outside the five keeps no count.
+    void CountBall(int space, int delta);
+
+    int32_t requiredHitsThisDrop = 0;  // required blocks hit since the last ball drop
+    bool logPlaytestData = false;
+    std::ofstream playtestLog;
+    PlaytestRecord playtest;
+    uint32_t ballsPerLayer[SpaceCount] = {};
+    float chargeMax = 0.0f;  // the loaded level's charge values
+    float chargeIncrement = 0.0f;
 };
+
+// The end-of-game credits, started when the end level is entered.
+void StartCredits();
 
 }  // namespace Framework

@@ -1,0 +1,8 @@
+#include "gameplay/bar_pulse_behavior.h"
+
+namespace Framework
+{
+
+BarPulseBehavior::BarPulseBehavior() : Behavior("BarPulseBehavior") {}
+
+}  // namespace Framework

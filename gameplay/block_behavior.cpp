@@ -1,0 +1,8 @@
+#include "gameplay/block_behavior.h"
+
+namespace Framework
+{
+
+BlockBehavior::BlockBehavior() : Behavior("BlockBehavior") {}
+
+}  // namespace Framework

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "gameplay/behavior.h"
+
+namespace Framework
+{
+
+// An object that goes when the ball is reset.
+class DieOnBallResetBehavior : public Behavior
+{
+public:
+    DieOnBallResetBehavior();
+};
+
+}  // namespace Framework

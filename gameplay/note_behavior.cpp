@@ -1,0 +1,8 @@
+#include "gameplay/note_behavior.h"
+
+namespace Framework
+{
+
+NoteBehavior::NoteBehavior() : Behavior("NoteBehavior") {}
+
+}  // namespace Framework

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "gameplay/behavior.h"
+
+namespace Framework
+{
+
+// The arrows shown around a block that is about to be rotated.
+class RotateArrowBehavior : public Behavior
+{
+public:
+    RotateArrowBehavior();
+};
+
+}  // namespace Framework
