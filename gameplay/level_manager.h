@@ -1,42 +1,113 @@
 #pragma once
 
-#include "core/space.h"
 #include "audio/verse_recorder.h"
+#include "core/intrusive_list.h"
+#include "core/space.h"
 #include "core/system.h"
+#include "gameplay/level_editor.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Framework
 {
 
+class GameObject;
+class LogicComponent;
+class LevelResource;
+struct DataBlock;
+
+// One object that belongs to the current level. The object may already be queued for
+// destruction, so readers look its id up and skip objects that are gone.
+struct SpawnedObjectNode
+{
+    uint32_t objectId = 0;
+    bool saveable = false;  // the level save writes the object
+    SpawnedObjectNode* next = nullptr;
+    SpawnedObjectNode* prev = nullptr;
+};
+
+using SpawnedObjectList = IntrusiveList<SpawnedObjectNode>;
+using LogicComponentList = IntrusiveList<LogicComponent>;
+
 // One of the five Spaces: 0 background, 1 to 3 the play layers, 4 the interface.
 struct LayerState
 {
-    bool paused = false;
-    bool finished = false;
-    float alpha = 0.0f;  // multiplied into every sprite of the Space
-    int32_t requiredCount = 0;
+    SpawnedObjectList spawnedObjects;    // owned nodes, in the order they were listed
+    LogicComponentList logicComponents;  // the components link and unlink themselves
+    bool paused = false;                 // the Space's behaviours get no Update; messages still reach them
+    bool finished = false;               // completed at least once since the level was loaded
+    float alpha = 0.0f;                  // multiplied into every sprite of the Space
+    int32_t requiredCount = 0;           // required objects the loaded level put here
 };
 
-// Not built yet: the least the other systems call of the level manager.
+// The level order, the current level and its five layers: builds levels from their files and
+// the shared template, steps between levels and layers, runs the start-up splash, updates the
+// behaviours of running layers and hands every broadcast to all of them and to the verse recorder.
 class LevelManager : public System
 {
 public:
     LevelManager();
     ~LevelManager() override;
-    void Update(float) override {}
-    std::string GetName() override { return "LevelManager"; }
 
-    void GoToLevel(const std::string& name);
+    void Update(float dt) override;
+    std::string GetName() override { return "LevelManager"; }
+    void Initialize() override;
+    void SendMessage(Message* message) override;
+
+    // Builds the level of that name; the current level stays as it is.
+    void LoadLevel(const std::string& name);
+    // Queues every listed object for destruction and closes the level's menus.
     void UnloadLevel();
+    // The first level-order entry of that name becomes current; nothing if there is none.
+    void GoToLevel(const std::string& name);
+    void NextLevel();
+    void PreviousLevel();
+    void RestartLevel();
+    // Back to the start-up state, the splash armed again.
+    void RestartGame();
+    std::string GetCurrentLevelName() const;
+
+    // The Next and Back buttons' actions, on the global level manager.
+    static void NextLayer();
+    static void PreviousLayer();
+    void SetCurrentLayer(uint32_t layer);
+
+    void AddToSpawnedObjectList(uint32_t objectId, bool saveable, int space);
     void RemoveFromSpawnedObjectList(uint32_t objectId);
+
+    // Writes the current level: into "Data/Levels/" or the per-user "SavedLevels" folder.
+    void SaveLevel(bool dataFolder, bool copy);
 
     LayerState layers[SpaceCount];
     uint32_t currentLayer = SpaceBackground;
     VerseRecorder verseRecorder;
+    bool splashActive = true;
+    LevelEditor editor;
+    std::vector<std::string> levelOrder;
+    size_t currentLevel = 0;  // index into levelOrder
+    int32_t levelTemplateId = 0;
+    float splashTimer = 0.0f;
+
+private:
+    void StartSplash();
+    void UpdateSplash(float dt);
+    void UpdateEditor();
+    void ReadBoardRequests();
+    void UpdateBehaviors(float dt);
+    void StartStartupMusic();
+    // Creates the objects of a level's blocks, each listed in its own Space.
+    void CreateLevelObjects(LevelResource& level, bool saveable, int32_t requiredCounts[SpaceCount]);
+    void ShowLayer(uint32_t space, float alpha, bool running);
+    void StepLayer(uint32_t from, uint32_t to);
+    std::string LevelText() const;
 };
 
 extern LevelManager* LEVEL_MANAGER;
+
+// An object of the named archetype on a Space, without overrides; null if there is no such archetype.
+GameObject* CreateNamedObject(const std::string& archetype, int space);
 
 }  // namespace Framework

@@ -28,6 +28,14 @@ using namespace Framework;
 
 constexpr size_t FrameSamples = sound::kSampleRate / 60;
 
+// Whatever music the game itself started stops, so a test hears only its own.
+inline void StopAllMusic()
+{
+    for (const LevelMusicEvent& music : LevelMusicEvents)
+        PostSoundEvent(music.stopEvent);
+}
+
+// The engine started without its start-up music.
 inline void StartEngine(sound::Output output)
 {
     os::UseHeadless();
@@ -36,16 +44,10 @@ inline void StartEngine(sound::Output output)
     sound::SelectOutput(output);
     BuildEngine();
     CORE->Initialize();
+    StopAllMusic();
 }
 
 inline void SetMusicId(int32_t id) { LEVEL_MANAGER->verseRecorder.musicId.store(id, std::memory_order_relaxed); }
-
-// Whatever music the game itself started stops, so a test hears only its own.
-inline void StopAllMusic()
-{
-    for (const LevelMusicEvent& music : LevelMusicEvents)
-        PostSoundEvent(music.stopEvent);
-}
 
 // Messages of an id on the board that no earlier look has seen; marks them seen.
 inline size_t TakeNew(int messageId)

@@ -105,6 +105,7 @@ protected:
 
 TEST_F(DeviceOutput, VerseMusicIsAudibleInTempoAndItsBarsReachTheBoard)
 {
+    PostSoundEvent(StartupMusicStopEvent);  // only the verse is heard, not the game's start-up music
     LEVEL_MANAGER->verseRecorder.musicId = 1;
     sound::PostEvent(Verse1PlayEvent, SoundGameObject, MusicNotificationFlags, &MusicSyncCallback, nullptr);
 

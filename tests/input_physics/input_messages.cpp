@@ -78,6 +78,8 @@ public:
     void Start()
     {
         CORE->Initialize();
+        // No splash, so no click skips it into the first level: the layers stay as the tests set them.
+        LEVEL_MANAGER->splashActive = false;
         ASSERT_NE(WINDOWS->hwnd, nullptr);
         window = WINDOWS->hwnd;
         FACTORY->RegisterCreator("InputProbe", new ComponentCreatorType<Probe>(ProbeTypeId));

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace Framework
+{
+
+// Levels whose names give them a meaning of their own.
+constexpr const char* MainMenuLevel = "MainMenu";
+constexpr const char* EndLevel = "EndLevel";
+constexpr const char* MusicPlayerLevel = "MusicPlayer";
+constexpr const char* TransitionLevel = "Transition";
+constexpr const char* FirstVerseLevel = "Segment0";
+constexpr const char* SecondVerseLevel = "Segment1";
+constexpr const char* ThirdVerseLevel = "Segment2";
+constexpr const char* TemplateLevel = "LevelTemplate";  // not played: its objects join every other level
+
+}  // namespace Framework
