@@ -58,11 +58,11 @@ struct MusicEvent
 {
     uint32_t tick;
     MusicEventKind kind;
-    uint8_t key;
-    uint8_t velocity;
-    uint8_t channel;
-    uint16_t track;
-    uint32_t lengthTicks;
+    uint8_t key = 0;  // the note fields are 0 for the other kinds
+    uint8_t velocity = 0;
+    uint8_t channel = 0;
+    uint16_t track = 0;
+    uint32_t lengthTicks = 0;
 };
 
 struct Track

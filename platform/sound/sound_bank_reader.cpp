@@ -459,7 +459,7 @@ private:
             if (words.size() != 2 || !ParseUnsigned(words[1], bar) || bar < 1 ||
                 bar * segment->ticksPerBar > segment->lengthTicks)
                 return Warn(line.number, "cue needs a bar count within the segment");
-            segment->events.push_back(MusicEvent{bar * segment->ticksPerBar, MusicEventKind::Cue, 0, 0, 0, 0, 0});
+            segment->events.push_back(MusicEvent{.tick = bar * segment->ticksPerBar, .kind = MusicEventKind::Cue});
         }
         else if (command == "track")
             TrackHeader(line);
@@ -533,11 +533,11 @@ private:
         }
         auto& events = finished.events;
         for (uint32_t tick = 0; tick < finished.lengthTicks; tick += finished.ticksPerBar)
-            events.push_back(MusicEvent{tick, MusicEventKind::Bar, 0, 0, 0, 0, 0});
+            events.push_back(MusicEvent{.tick = tick, .kind = MusicEventKind::Bar});
         for (uint32_t tick = 0; tick < finished.lengthTicks; tick += finished.ticksPerBeat)
-            events.push_back(MusicEvent{tick, MusicEventKind::Beat, 0, 0, 0, 0, 0});
+            events.push_back(MusicEvent{.tick = tick, .kind = MusicEventKind::Beat});
         for (uint32_t tick = 0; tick < finished.lengthTicks; tick += finished.ticksPerGrid)
-            events.push_back(MusicEvent{tick, MusicEventKind::Grid, 0, 0, 0, 0, 0});
+            events.push_back(MusicEvent{.tick = tick, .kind = MusicEventKind::Grid});
         for (size_t trackIndex = 0; trackIndex < tracks.size(); ++trackIndex)
         {
             const PendingTrack& track = tracks[trackIndex];
@@ -551,8 +551,13 @@ private:
                     continue;
                 }
                 uint32_t length = std::min(note.length * track.stepTicks, finished.lengthTicks - start);
-                events.push_back(MusicEvent{start, MusicEventKind::Note, note.key, note.velocity, note.channel,
-                                            static_cast<uint16_t>(trackIndex), length});
+                events.push_back(MusicEvent{.tick = start,
+                                            .kind = MusicEventKind::Note,
+                                            .key = note.key,
+                                            .velocity = note.velocity,
+                                            .channel = note.channel,
+                                            .track = static_cast<uint16_t>(trackIndex),
+                                            .lengthTicks = length});
             }
             if (clipped || track.writer->Steps() * track.stepTicks > finished.lengthTicks)
                 std::fprintf(stderr, "sound bank %s: a track runs past the end of its segment\n", fileName.c_str());

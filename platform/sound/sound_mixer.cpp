@@ -316,18 +316,18 @@ void Mixer::StartMusic(const Segment* segment, const Command& command)
     }
     if (slot < 0 || active >= musicLimit)
         return;
-    music[slot] = MusicInstance{true,
-                                segment,
-                                command.playingId,
-                                command.id,
-                                command.flags,
-                                command.callback,
-                                command.cookie,
-                                blockClock,
-                                0,
-                                0,
-                                segment->SamplesPerTick(),
-                                ++musicOrder};
+    music[slot] = MusicInstance{.active = true,
+                                .segment = segment,
+                                .playingId = command.playingId,
+                                .eventId = command.id,
+                                .flags = command.flags,
+                                .callback = command.callback,
+                                .cookie = command.cookie,
+                                .startSample = blockClock,
+                                .pass = 0,
+                                .cursor = 0,
+                                .samplesPerTick = segment->SamplesPerTick(),
+                                .order = ++musicOrder};
 }
 
 void Mixer::StopMusic(const Segment* segment)
@@ -409,8 +409,13 @@ void Mixer::AdvanceMusic(int slot, uint64_t blockEnd)
             if (event.track < segment.tracks.size() && TrackSounds(segment.tracks[event.track]))
             {
                 const auto length = static_cast<uint32_t>(std::llround(event.lengthTicks * instance.samplesPerTick));
-                Schedule(ScheduledNote{sample, length, Owner(slot, std::min<int>(event.track, kStingTrack - 1)), 0,
-                                       MusicSynth, event.channel, event.key, event.velocity});
+                Schedule(ScheduledNote{.sample = sample,
+                                       .lengthSamples = length,
+                                       .owner = Owner(slot, std::min<int>(event.track, kStingTrack - 1)),
+                                       .synth = MusicSynth,
+                                       .channel = event.channel,
+                                       .key = event.key,
+                                       .velocity = event.velocity});
             }
             break;
         }
@@ -438,9 +443,14 @@ void Mixer::PlayPendingStings(int slot, uint64_t barSample)
                 continue;
             const double samplesPerStep = sting.stepTicks * instance.samplesPerTick;
             for (const PhraseNote& note : sting.notes)
-                Schedule(ScheduledNote{barSample + static_cast<uint64_t>(std::llround(note.start * samplesPerStep)),
-                                       static_cast<uint32_t>(std::llround(note.length * samplesPerStep)),
-                                       Owner(slot, kStingTrack), 0, MusicSynth, note.channel, note.key, note.velocity});
+                Schedule(ScheduledNote{
+                    .sample = barSample + static_cast<uint64_t>(std::llround(note.start * samplesPerStep)),
+                    .lengthSamples = static_cast<uint32_t>(std::llround(note.length * samplesPerStep)),
+                    .owner = Owner(slot, kStingTrack),
+                    .synth = MusicSynth,
+                    .channel = note.channel,
+                    .key = note.key,
+                    .velocity = note.velocity});
             break;
         }
     }
@@ -463,18 +473,30 @@ void Mixer::PlayNote(const NoteSet& noteSet, GameObjectId object)
     const uint8_t channel = choose(noteSet.layers, noteSet.layerGroup, 0, 0);
     const uint8_t key = choose(noteSet.pitches, noteSet.pitchGroup, static_cast<int>(noteSet.pitches.size() / 2), 60);
     const uint8_t interval = choose(noteSet.variants, noteSet.blockGroup, -1, 0);
-    Schedule(ScheduledNote{blockClock, noteSet.lengthSamples, 0, 0, EffectsSynth, channel, key, noteSet.velocity});
+    Schedule(ScheduledNote{.sample = blockClock,
+                           .lengthSamples = noteSet.lengthSamples,
+                           .synth = EffectsSynth,
+                           .channel = channel,
+                           .key = key,
+                           .velocity = noteSet.velocity});
     if (interval > 0 && key + interval <= 127)
-        Schedule(ScheduledNote{blockClock, noteSet.lengthSamples, 0, 0, EffectsSynth, channel,
-                               static_cast<uint8_t>(key + interval), static_cast<uint8_t>(noteSet.velocity * 4 / 5)});
+        Schedule(ScheduledNote{.sample = blockClock,
+                               .lengthSamples = noteSet.lengthSamples,
+                               .synth = EffectsSynth,
+                               .channel = channel,
+                               .key = static_cast<uint8_t>(key + interval),
+                               .velocity = static_cast<uint8_t>(noteSet.velocity * 4 / 5)});
 }
 
 void Mixer::PlaySound(const Sound& sound)
 {
     for (const PhraseNote& note : sound.notes)
-        Schedule(ScheduledNote{blockClock + static_cast<uint64_t>(note.start) * sound.stepSamples,
-                               note.length * sound.stepSamples, 0, 0, EffectsSynth, note.channel, note.key,
-                               note.velocity});
+        Schedule(ScheduledNote{.sample = blockClock + static_cast<uint64_t>(note.start) * sound.stepSamples,
+                               .lengthSamples = note.length * sound.stepSamples,
+                               .synth = EffectsSynth,
+                               .channel = note.channel,
+                               .key = note.key,
+                               .velocity = note.velocity});
 }
 
 // ---- Scheduling -----------------------------------------------------------------------------
@@ -492,8 +514,14 @@ void Mixer::Start(const ScheduledNote& note)
     const size_t index = (static_cast<size_t>(note.synth) * kChannelCount + note.channel) * 128 + note.key;
     const uint16_t generation = ++generations[index];
     synths[note.synth].NoteOn(note.channel, note.key, note.velocity);
-    Schedule(ScheduledNote{note.sample + std::max<uint32_t>(note.lengthSamples, 1), 0, note.owner, generation,
-                           note.synth, note.channel, note.key, 0});
+    Schedule(ScheduledNote{.sample = note.sample + std::max<uint32_t>(note.lengthSamples, 1),
+                           .lengthSamples = 0,
+                           .owner = note.owner,
+                           .generation = generation,
+                           .synth = note.synth,
+                           .channel = note.channel,
+                           .key = note.key,
+                           .velocity = 0});
 }
 
 void Mixer::Finish(const ScheduledNote& note)

@@ -102,8 +102,8 @@ private:
     {
         uint64_t sample;
         uint32_t lengthSamples;
-        uint16_t owner;       // music instance and track it belongs to, 0 for none
-        uint16_t generation;  // for a note-off: the note-on it ends
+        uint16_t owner = 0;       // music instance and track it belongs to, 0 for none
+        uint16_t generation = 0;  // for a note-off: the note-on it ends
         uint8_t synth;
         uint8_t channel;
         uint8_t key;
