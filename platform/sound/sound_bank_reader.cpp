@@ -108,6 +108,10 @@ bool ParseMeter(std::string_view word, uint32_t& beats, uint32_t& unit)
     return beats >= 1 && beats <= 32 && (unit == 1 || unit == 2 || unit == 4 || unit == 8 || unit == 16);
 }
 
+// The octaves that hold MIDI keys: C-1 is key 0, G9 key 127.
+constexpr int kLowestOctave = -1;
+constexpr int kHighestOctave = 9;
+
 // "C4" is middle C (key 60); "F#3", "Bb5".
 bool ParseKey(std::string_view word, int& key)
 {
@@ -122,7 +126,9 @@ bool ParseKey(std::string_view word, int& key)
         --pitch, ++position;
     int octave = 0;
     auto result = std::from_chars(word.data() + position, word.data() + word.size(), octave);
-    if (result.ec != std::errc() || result.ptr != word.data() + word.size())
+    // Bounded first: a huge octave would overflow the key, and could wrap into range.
+    if (result.ec != std::errc() || result.ptr != word.data() + word.size() || octave < kLowestOctave ||
+        octave > kHighestOctave)
         return false;
     key = (octave + 1) * 12 + pitch;
     return key >= 0 && key <= 127;

@@ -196,6 +196,45 @@ TEST(SoundSetup, UnreadableStatementsAreSkippedAndTheRestLoads)
     EXPECT_EQ(2u, Heard().size());  // a bar at 0 s and at 2 s
 }
 
+// Note names as a bank writes them: the octave runs from -1 (C-1 is key 0) to 9 (G9 is key 127).
+// Octaves far outside it are refused before any arithmetic, even those whose key would wrap
+// around into 0 to 127.
+TEST(SoundSetup, NoteNamesOutsideTheKeyRangeAreRefused)
+{
+    SoundSession session("Data/Audio/", sound::Output::Offline, false);  // banks live in the engine's memory
+    struct Case
+    {
+        const char* note;
+        int key;  // -1: refused
+    };
+    const Case cases[] = {
+        {"C-1", 0},          {"C#-1", 1},         {"C4", 60},           {"F#3", 54},          {"Bb5", 82},
+        {"G9", 127},         {"G#9", -1},         {"Ab9", -1},          {"A9", -1},           {"B#9", -1},
+        {"Cb-1", -1},        {"C-2", -1},         {"C10", -1},          {"C999999999", -1},   {"C357913941", -1},
+        {"C-357913942", -1}, {"C2147483647", -1}, {"C-2147483648", -1}, {"C99999999999", -1}, {"C", -1},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.note);
+        sound::BankNames names;
+        sound::Bank bank;
+        ASSERT_TRUE(sound::ParseBank(std::string("soundbank 1\n"
+                                                 "instrument Lead program 80\n"
+                                                 "sound Beep instrument Lead step 0.2 notes ") +
+                                         test.note + "\n",
+                                     "notes.bnk", names, bank));
+        ASSERT_EQ(1u, bank.sounds.size());
+        const auto& notes = bank.sounds[0].notes;
+        if (test.key < 0)
+        {
+            EXPECT_TRUE(notes.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, notes.size());
+        EXPECT_EQ(test.key, notes[0].key);
+    }
+}
+
 // Whatever bytes a bank holds, reading it neither crashes nor loops.
 TEST(SoundSetup, RandomBankTextIsReadSafely)
 {
