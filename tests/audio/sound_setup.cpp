@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace soundtest;
@@ -235,12 +236,70 @@ TEST(SoundSetup, NoteNamesOutsideTheKeyRangeAreRefused)
     }
 }
 
-// Whatever bytes a bank holds, reading it neither crashes nor loops.
+// What the audio thread takes on trust in a bank it plays: actions that point inside their
+// tables, events and triggers sorted for the binary search, and music events in playing order,
+// never empty, with keys and channels the synthesizers have.
+void ExpectPlayable(const sound::Bank& bank, size_t& actionsSeen)
+{
+    auto playableNote = [](uint8_t key, uint8_t channel) { return key <= 127 && channel < sound::kChannelCount; };
+    for (const sound::Event& event : bank.events)
+        for (const sound::Action& action : event.actions)
+        {
+            ++actionsSeen;
+            switch (action.type)
+            {
+            case sound::ActionType::PlayMusic:
+            case sound::ActionType::StopMusic:
+                EXPECT_LT(action.index, bank.segments.size());
+                break;
+            case sound::ActionType::PlayNote:
+                EXPECT_LT(action.index, bank.noteSets.size());
+                break;
+            case sound::ActionType::PlaySound:
+                EXPECT_LT(action.index, bank.sounds.size());
+                break;
+            case sound::ActionType::PlaySting:
+                break;  // a sting's key, looked up in the music that plays
+            }
+        }
+    EXPECT_TRUE(std::adjacent_find(bank.events.begin(), bank.events.end(),
+                                   [](const sound::Event& a, const sound::Event& b)
+                                   { return a.id >= b.id; }) == bank.events.end());
+    EXPECT_TRUE(std::is_sorted(bank.triggers.begin(), bank.triggers.end(),
+                               [](const sound::Trigger& a, const sound::Trigger& b) { return a.id < b.id; }));
+    for (const sound::Segment& segment : bank.segments)
+    {
+        ASSERT_FALSE(segment.events.empty());
+        EXPECT_TRUE(std::is_sorted(segment.events.begin(), segment.events.end(),
+                                   [](const sound::MusicEvent& a, const sound::MusicEvent& b)
+                                   { return a.tick != b.tick ? a.tick < b.tick : a.kind < b.kind; }));
+        for (const sound::MusicEvent& event : segment.events)
+        {
+            EXPECT_LE(event.tick, segment.lengthTicks);
+            EXPECT_TRUE(playableNote(event.key, event.channel));
+        }
+        for (const sound::Sting& sting : segment.stings)
+            for (const sound::PhraseNote& note : sting.notes)
+                EXPECT_TRUE(playableNote(note.key, note.channel));
+    }
+    for (const sound::Sound& sound : bank.sounds)
+        for (const sound::PhraseNote& note : sound.notes)
+            EXPECT_TRUE(playableNote(note.key, note.channel));
+}
+
+// Whatever bytes a bank holds, reading it neither crashes nor loops, and what it reads is safe
+// to play; without its header it is refused.
 TEST(SoundSetup, RandomBankTextIsReadSafely)
 {
     SoundSession session("Data/Audio/", sound::Output::Offline, false);  // banks live in the engine's memory
     std::mt19937 random(7);
-    const std::string pieces[] = {"soundbank 1\n",
+    const std::string header = "soundbank 1\n";
+    const std::string pieces[] = {header,  // a second header is only an unknown statement
+                                  "segment S tempo 120 meter 4/4 grid 1/8 bars 1\n"
+                                  "track T instrument I step 1/8\n"
+                                  "notes C4 - E4 | G4\n"
+                                  "sting T instrument I step 1/8 notes C5 D5\n"
+                                  "end\n",
                                   "segment S tempo 120 meter 4/4 grid 1/8 bars 1\n",
                                   "end\n",
                                   "track",
@@ -255,28 +314,44 @@ TEST(SoundSetup, RandomBankTextIsReadSafely)
                                   " step 1/8",
                                   "noteset N length 1\n",
                                   "pitch",
+                                  "sound B instrument I step 0.1 notes C4 E4\n",
                                   "event 0x1 E play S\n",
+                                  "event 0x2 E sound B\n",
+                                  "event 0x3 E note N\n",
+                                  "trigger 0x4 T\n",
                                   "#",
                                   "\n",
                                   " ",
                                   "\t",
                                   "\r\n",
                                   "0x"};
-    for (int round = 0; round < 300; ++round)
+    size_t actionsSeen = 0;
+    for (int round = 0; round < 1000; ++round)
     {
-        std::string text = round % 2 == 0 ? "soundbank 1\n" : "";
+        SCOPED_TRACE(round);
+        const bool withHeader = round % 2 == 0;
+        std::string text = withHeader ? header + "instrument I program 1\n" : "";
         const int count = static_cast<int>(random() % 60);
         for (int i = 0; i < count; ++i)
         {
             if (random() % 5 == 0)
                 text += static_cast<char>(random() % 256);
             else
-                text += pieces[random() % std::size(pieces)];
+                text += pieces[withHeader ? random() % std::size(pieces) : 1 + random() % (std::size(pieces) - 1)];
         }
         sound::BankNames names;
         sound::Bank bank;
-        sound::ParseBank(text, "random.bnk", names, bank);
+        const bool read = sound::ParseBank(text, "random.bnk", names, bank);
+        if (!withHeader)
+        {
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(bank.events.empty() && bank.segments.empty() && bank.instruments.empty());
+            continue;
+        }
+        EXPECT_TRUE(read);
+        ExpectPlayable(bank, actionsSeen);
     }
+    EXPECT_GT(actionsSeen, 40u);  // the texts do reach the tables
 }
 
 }  // namespace
