@@ -13,6 +13,17 @@ namespace
 constexpr float kMusicSynthGain = 0.5f;
 constexpr float kEffectsSynthGain = 0.7f;
 
+// How the bounded tables are searched: states and switches by group, switches by game object.
+auto OfGroup(uint32_t group)
+{
+    return [group](const auto& entry) { return entry.group == group; };
+}
+
+auto OfObject(GameObjectId object)
+{
+    return [object](const auto& entry) { return entry.object == object; };
+}
+
 size_t RoundUpToPowerOfTwo(size_t value)
 {
     size_t power = 1;
@@ -77,7 +88,7 @@ void Mixer::Drain()
     bool musicPlaying =
         std::any_of(music.begin(), music.end(), [](const MusicInstance& instance) { return instance.active; });
     if (!musicPlaying)
-        pendingStingCount = 0;  // a sting waits for the next bar only while music plays
+        pendingStings.Clear();  // a sting waits for the next bar only while music plays
 }
 
 void Mixer::Apply(const Command& command)
@@ -91,8 +102,8 @@ void Mixer::Apply(const Command& command)
         PostEvent(command);
         break;
     case Command::Type::PostTrigger:
-        for (int i = 0; i < bankCount; ++i)
-            if (const Trigger* trigger = banks[i]->FindTrigger(command.id))
+        for (const Bank* bank : banks)
+            if (const Trigger* trigger = bank->FindTrigger(command.id))
                 PostSting(trigger->stingKey);
         break;
     case Command::Type::SetState:
@@ -116,23 +127,18 @@ void Mixer::Apply(const Command& command)
 
 void Mixer::AddBank(const Bank* bank)
 {
-    if (bank == nullptr || bankCount == static_cast<int>(banks.size()))
+    if (bank == nullptr || banks.Append(bank) == nullptr)
         return;
-    banks[bankCount++] = bank;
     for (const Instrument& instrument : bank->instruments)
         for (Synth& synth : synths)
             synth.SetInstrument(instrument.channel, instrument.program, instrument.percussion);
     for (const Parameter& declared : bank->parameters)
     {
-        auto found = std::find_if(parameters.begin(), parameters.begin() + parameterCount,
-                                  [&](const ParameterValue& value) { return value.id == declared.id; });
-        if (found == parameters.begin() + parameterCount)
-        {
-            if (parameterCount == static_cast<int>(parameters.size()))
-                continue;
-            found = &parameters[parameterCount++];
-            *found = ParameterValue{declared.id, declared.defaultValue, declared.bus, false, false};
-        }
+        ParameterValue* found =
+            parameters.FindOrAppend([&](const ParameterValue& value) { return value.id == declared.id; },
+                                    ParameterValue{declared.id, declared.defaultValue, declared.bus, false, false});
+        if (found == nullptr)
+            continue;
         found->known = true;
         found->bus = declared.bus;
         if (!found->set)
@@ -146,12 +152,12 @@ void Mixer::AddBank(const Bank* bank)
 
 void Mixer::PostEvent(const Command& command)
 {
-    for (int i = 0; i < bankCount; ++i)
+    for (const Bank* candidate : banks)
     {
-        const Event* event = banks[i]->FindEvent(command.id);
+        const Event* event = candidate->FindEvent(command.id);
         if (event == nullptr)
             continue;
-        const Bank& bank = *banks[i];
+        const Bank& bank = *candidate;
         for (const Action& action : event->actions)
         {
             switch (action.type)
@@ -179,34 +185,22 @@ void Mixer::PostEvent(const Command& command)
 
 void Mixer::PostSting(uint32_t stingKey)
 {
-    const auto pending = pendingStings.begin() + pendingStingCount;
     // The same sting asked for twice before a bar plays once.
-    if (std::find(pendingStings.begin(), pending, stingKey) != pending ||
-        pendingStingCount == static_cast<int>(pendingStings.size()))
-        return;
-    pendingStings[pendingStingCount++] = stingKey;
+    pendingStings.FindOrAppend([stingKey](uint32_t pending) { return pending == stingKey; }, stingKey);
 }
 
 uint32_t Mixer::StateOf(uint32_t group) const
 {
-    for (int i = 0; i < stateCount; ++i)
-        if (states[i].group == group)
-            return states[i].value;
-    return 0;
+    const GroupValue* entry = states.Find(OfGroup(group));
+    return entry != nullptr ? entry->value : 0;
 }
 
 void Mixer::SetState(uint32_t group, uint32_t state)
 {
-    int index = 0;
-    while (index < stateCount && states[index].group != group)
-        ++index;
-    if (index == stateCount)
-    {
-        if (stateCount == static_cast<int>(states.size()))
-            return;
-        ++stateCount;
-    }
-    states[index] = GroupValue{group, state};
+    GroupValue* entry = states.FindOrAppend(OfGroup(group), GroupValue{group, state});
+    if (entry == nullptr)
+        return;
+    entry->value = state;
     const StateEffect* effect = FindStateEffect(group, state);
     UpdateBusTargets(effect != nullptr ? effect->fadeSamples : 0);
     SilenceMutedTracks();
@@ -214,16 +208,11 @@ void Mixer::SetState(uint32_t group, uint32_t state)
 
 uint32_t Mixer::SwitchOf(GameObjectId object, uint32_t group) const
 {
-    for (int i = 0; i < objectCount; ++i)
-    {
-        if (objects[i].object != object)
-            continue;
-        for (int j = 0; j < objects[i].count; ++j)
-            if (objects[i].switches[j].group == group)
-                return objects[i].switches[j].value;
-    }
-    for (int i = 0; i < bankCount; ++i)
-        for (const GroupDefault& fallback : banks[i]->switchDefaults)
+    if (const ObjectSwitches* switches = objects.Find(OfObject(object)))
+        if (const GroupValue* entry = switches->switches.Find(OfGroup(group)))
+            return entry->value;
+    for (const Bank* bank : banks)
+        for (const GroupDefault& fallback : bank->switchDefaults)
             if (fallback.group == group)
                 return fallback.value;
     return 0;
@@ -231,37 +220,19 @@ uint32_t Mixer::SwitchOf(GameObjectId object, uint32_t group) const
 
 void Mixer::SetSwitch(GameObjectId object, uint32_t group, uint32_t value)
 {
-    int index = 0;
-    while (index < objectCount && objects[index].object != object)
-        ++index;
-    if (index == objectCount)
-    {
-        if (objectCount == static_cast<int>(objects.size()))
-            return;
-        objects[objectCount++] = ObjectSwitches{object, 0, {}};
-    }
-    ObjectSwitches& switches = objects[index];
-    for (int j = 0; j < switches.count; ++j)
-        if (switches.switches[j].group == group)
-        {
-            switches.switches[j].value = value;
-            return;
-        }
-    if (switches.count < static_cast<int>(switches.switches.size()))
-        switches.switches[switches.count++] = GroupValue{group, value};
+    ObjectSwitches* switches = objects.FindOrAppend(OfObject(object), ObjectSwitches{object, {}});
+    if (switches == nullptr)
+        return;
+    if (GroupValue* entry = switches->switches.FindOrAppend(OfGroup(group), GroupValue{group, value}))
+        entry->value = value;
 }
 
 void Mixer::SetParameter(uint32_t parameter, float value, uint32_t rampSamples)
 {
-    auto found = std::find_if(parameters.begin(), parameters.begin() + parameterCount,
-                              [&](const ParameterValue& entry) { return entry.id == parameter; });
-    if (found == parameters.begin() + parameterCount)
-    {
-        if (parameterCount == static_cast<int>(parameters.size()))
-            return;
-        found = &parameters[parameterCount++];
-        *found = ParameterValue{parameter, value, Bus::Master, false, true};
-    }
+    ParameterValue* found = parameters.FindOrAppend([&](const ParameterValue& entry) { return entry.id == parameter; },
+                                                    ParameterValue{parameter, value, Bus::Master, false, true});
+    if (found == nullptr)
+        return;
     found->value = value;
     found->set = true;
     UpdateBusTargets(rampSamples);
@@ -269,8 +240,8 @@ void Mixer::SetParameter(uint32_t parameter, float value, uint32_t rampSamples)
 
 const StateEffect* Mixer::FindStateEffect(uint32_t group, uint32_t state) const
 {
-    for (int i = 0; i < bankCount; ++i)
-        for (const StateEffect& effect : banks[i]->stateEffects)
+    for (const Bank* bank : banks)
+        for (const StateEffect& effect : bank->stateEffects)
             if (effect.group == group && effect.state == state)
                 return &effect;
     return nullptr;
@@ -280,11 +251,11 @@ void Mixer::UpdateBusTargets(uint32_t fadeSamples)
 {
     std::array<float, kBusCount> targets;
     targets.fill(1.0f);
-    for (int i = 0; i < parameterCount; ++i)
-        if (parameters[i].known)
-            targets[static_cast<int>(parameters[i].bus)] *= parameters[i].value;
-    for (int i = 0; i < stateCount; ++i)
-        if (const StateEffect* effect = FindStateEffect(states[i].group, states[i].value))
+    for (const ParameterValue& parameter : parameters)
+        if (parameter.known)
+            targets[static_cast<int>(parameter.bus)] *= parameter.value;
+    for (const GroupValue& state : states)
+        if (const StateEffect* effect = FindStateEffect(state.group, state.value))
             for (int bus = 0; bus < kBusCount; ++bus)
                 if (effect->gain[bus] >= 0.0f)
                     targets[bus] *= effect->gain[bus];
@@ -429,17 +400,17 @@ void Mixer::AdvanceMusic(int slot, uint64_t blockEnd)
 
 void Mixer::PlayPendingStings(int slot, uint64_t barSample)
 {
-    if (pendingStingCount == 0)
+    if (pendingStings.Size() == 0)
         return;
     for (int other = 0; other < kMaxMusic; ++other)
         if (music[other].active && music[other].order > music[slot].order)
             return;  // the newest music plays the stings, in its own key and tempo
     const MusicInstance& instance = music[slot];
-    for (int i = 0; i < pendingStingCount; ++i)
+    for (uint32_t pending : pendingStings)
     {
         for (const Sting& sting : instance.segment->stings)
         {
-            if (sting.key != pendingStings[i])
+            if (sting.key != pending)
                 continue;
             const double samplesPerStep = sting.stepTicks * instance.samplesPerTick;
             for (const PhraseNote& note : sting.notes)
@@ -454,7 +425,7 @@ void Mixer::PlayPendingStings(int slot, uint64_t barSample)
             break;
         }
     }
-    pendingStingCount = 0;
+    pendingStings.Clear();
 }
 
 // ---- Notes and one-shots --------------------------------------------------------------------
@@ -503,9 +474,7 @@ void Mixer::PlaySound(const Sound& sound)
 
 void Mixer::Schedule(const ScheduledNote& note)
 {
-    if (scheduleCount < static_cast<int>(schedule.size()))
-        schedule[scheduleCount++] = note;
-    else if (note.velocity == 0)
+    if (schedule.Append(note) == nullptr && note.velocity == 0)
         Finish(note);  // never leave a note hanging for want of room
 }
 
@@ -534,8 +503,8 @@ void Mixer::Finish(const ScheduledNote& note)
 
 void Mixer::RunSchedule(uint64_t blockEnd)
 {
-    int index = 0;
-    while (index < scheduleCount)
+    size_t index = 0;
+    while (index < schedule.Size())
     {
         if (schedule[index].sample >= blockEnd)
         {
@@ -543,7 +512,7 @@ void Mixer::RunSchedule(uint64_t blockEnd)
             continue;
         }
         const ScheduledNote due = schedule[index];
-        schedule[index] = schedule[--scheduleCount];
+        schedule.RemoveAt(index);
         if (due.velocity == 0)
             Finish(due);
         else
@@ -553,8 +522,8 @@ void Mixer::RunSchedule(uint64_t blockEnd)
 
 void Mixer::ReleaseOwners(uint16_t firstOwner, uint16_t lastOwner)
 {
-    int index = 0;
-    while (index < scheduleCount)
+    size_t index = 0;
+    while (index < schedule.Size())
     {
         const ScheduledNote note = schedule[index];
         if (note.owner < firstOwner || note.owner > lastOwner)
@@ -562,7 +531,7 @@ void Mixer::ReleaseOwners(uint16_t firstOwner, uint16_t lastOwner)
             ++index;
             continue;
         }
-        schedule[index] = schedule[--scheduleCount];
+        schedule.RemoveAt(index);
         if (note.velocity == 0)
             Finish(note);
     }

@@ -6,6 +6,7 @@
 
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_bank.h"
+#include "platform/sound/sound_fixed_list.h"
 #include "platform/sound/sound_queue.h"
 #include "platform/sound/sound_synth.h"
 
@@ -76,8 +77,7 @@ private:
     struct ObjectSwitches
     {
         GameObjectId object;
-        int count;
-        std::array<GroupValue, 16> switches;
+        FixedList<GroupValue, 16> switches;
     };
 
     struct ParameterValue
@@ -167,26 +167,20 @@ private:
     size_t commandCapacity = 0;
 
     std::array<Synth, SynthCount> synths;
-    std::array<const Bank*, 16> banks{};
-    int bankCount = 0;
+    FixedList<const Bank*, 16> banks;
 
-    std::array<GroupValue, 32> states{};
-    int stateCount = 0;
-    std::array<ObjectSwitches, 16> objects{};
-    int objectCount = 0;
-    std::array<ParameterValue, 32> parameters{};
-    int parameterCount = 0;
+    FixedList<GroupValue, 32> states;
+    FixedList<ObjectSwitches, 16> objects;
+    FixedList<ParameterValue, 32> parameters;
     std::array<BusGain, kBusCount> buses{};
 
-    std::array<ScheduledNote, 2048> schedule{};
-    int scheduleCount = 0;
+    FixedList<ScheduledNote, 2048> schedule;
     std::array<uint16_t, SynthCount * kChannelCount * 128> generations{};
 
     std::array<MusicInstance, kMaxMusic> music{};
     int musicLimit = 0;  // 0 while the music engine is off
     uint64_t musicOrder = 0;
-    std::array<uint32_t, 8> pendingStings{};
-    int pendingStingCount = 0;
+    FixedList<uint32_t, 8> pendingStings;
 
     std::array<std::array<float, kBlockFrames>, SynthCount> left{};
     std::array<std::array<float, kBlockFrames>, SynthCount> right{};

@@ -153,6 +153,28 @@ TEST(NoteEvents, SwitchesAreReadWhenTheNoteIsPosted)
     EXPECT_NEAR(expected, Fundamental(Window(note)), 0.01 * expected);
 }
 
+// The mixer's bounded tables full: a switch they already hold still changes, and what does not
+// fit is dropped without disturbing the rest.
+TEST(NoteEvents, FullSwitchTablesStillUpdateWhatTheyHold)
+{
+    SoundSession session;
+    sound::SetSwitch(NotePitchSwitch, Bands[0], Object);
+    for (uint32_t group = 1; group <= 40; ++group)  // more groups than an object holds
+        sound::SetSwitch(group, 1, Object);
+    for (uint32_t other = Object + 1; other <= Object + 40; ++other)  // more objects than the mixer holds
+    {
+        sound::RegisterGameObject(other, "Other", 1);
+        sound::SetSwitch(NotePitchSwitch, Bands[1], other);
+    }
+    for (uint32_t group = 1; group <= 40; ++group)  // more state groups than the mixer holds
+        sound::SetState(group, 1);
+    sound::SetSwitch(NotePitchSwitch, Bands[4], Object);
+    sound::PostEvent(Verses[0].noteEvent, Object, 0, nullptr, nullptr);
+    std::vector<float> note = Mono(session.Render(Seconds(0.35)));
+    const double expected = MidiFrequency(Verses[0].keys[4]);
+    EXPECT_NEAR(expected, Fundamental(Window(note)), 0.01 * expected);
+}
+
 TEST(NoteEvents, WithoutSwitchesTheMiddleBandSoundsOnTheFirstLayer)
 {
     SoundSession session;
