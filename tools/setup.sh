@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Shared by ./play and ./test: install what is missing, then configure and build into build/.
+# Shared by ./play and ./test: install the Debian packages of tools/debian-packages-play.txt and
+# of any further lists given (./test adds tools/debian-packages-test.txt) that are missing, then
+# configure build/. The caller builds what it needs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-mapfile -t wanted < <(grep -v '^\s*#' tools/debian-packages.txt | sed '/^\s*$/d')
+mapfile -t wanted < <(cat tools/debian-packages-play.txt "$@" | grep -v '^\s*#' | sed '/^\s*$/d')
 missing=()
 for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
@@ -24,4 +26,3 @@ fi
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build build
