@@ -11,7 +11,6 @@
 #include "core/message.h"
 #include "core/message_board.h"
 #include "core/object_factory.h"
-#include "core/resource_manager.h"
 #include "core/resource.h"
 #include "core/transform.h"
 #include "core/windows_system.h"
@@ -663,12 +662,7 @@ TEST(InputSettings, HoldWaitAndLogAreTakenOnlyWithTheirTypes)
     for (const SettingsCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Testing::TestHost host;
-        Testing::TemporaryFolder game;
-        if (c.config)
-            game.Write("Data/ConfigFile.txt", c.config);
-        Testing::ScopedWorkingDirectory inGame(game.path);
-        ResourceManager resources;
+        Testing::ConfiguredGame game(c.config);
         GameObjectFactory factory;
         Input input;
         input.Initialize();

@@ -39,7 +39,6 @@
 #include <unistd.h>
 
 using namespace Framework;
-using Testing::OnPath;
 using Testing::PrivateDisplay;
 using Testing::RunProgram;
 using namespace Framework::Testing;
@@ -87,11 +86,8 @@ class InputRealWindow : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        for (const char* tool : {"Xvfb", "xdotool"})
-            if (!OnPath(tool))
-                GTEST_SKIP() << tool << " is not installed";
+        if (const std::string missing = PrivateDisplayMissing({"xdotool"}); !missing.empty())
+            GTEST_SKIP() << missing;
         ASSERT_TRUE(display.Start());
         // Before the engine exists: the window and its events come from the X server.
         setenv("SDL_VIDEODRIVER", "x11", 1);

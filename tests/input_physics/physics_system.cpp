@@ -10,7 +10,6 @@
 #include "core/message_board.h"
 #include "core/object_factory.h"
 #include "core/resource.h"
-#include "core/resource_manager.h"
 #include "core/transform.h"
 #include "gameplay/level_manager.h"
 #include "input_physics/body.h"
@@ -517,11 +516,7 @@ TEST(PhysicsSettings, TakeOnlyValuesOfTheirType)
     for (const SettingsCase& test : cases)
     {
         SCOPED_TRACE(test.name);
-        Testing::TestHost host;
-        Testing::TemporaryFolder game;
-        game.Write("Data/ConfigFile.txt", test.block);
-        Testing::ScopedWorkingDirectory inGame(game.path);
-        ResourceManager resources;
+        Testing::ConfiguredGame game(test.block);
         Physics physics;
         EXPECT_EQ(PHYSICS, &physics);
         EXPECT_FLOAT_EQ(physics.gravity.x, test.gravity.x);

@@ -35,8 +35,8 @@
 #include <unistd.h>
 
 using namespace Framework;
-using Testing::OnPath;
 using Testing::PrivateDisplay;
+using Testing::PrivateDisplayMissing;
 using Testing::RunProgram;
 using Testing::Spawn;
 namespace fs = std::filesystem;
@@ -153,11 +153,8 @@ class RealWindow : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        for (const char* tool : {"Xvfb", "xdotool", "xwininfo"})
-            if (!OnPath(tool))
-                GTEST_SKIP() << tool << " is not installed";
+        if (const std::string missing = PrivateDisplayMissing({"xdotool", "xwininfo"}); !missing.empty())
+            GTEST_SKIP() << missing;
         ASSERT_TRUE(display.Start());
         setenv("SDL_VIDEODRIVER", "x11", 1);
         settings = ConfiguredWindow();

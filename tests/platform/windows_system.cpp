@@ -6,7 +6,6 @@
 #include "core/engine_builder.h"
 #include "core/message.h"
 #include "core/message_board.h"
-#include "core/resource_manager.h"
 #include "core/transform.h"
 #include "core/windows_system.h"
 #include "input_physics/input.h"
@@ -57,12 +56,7 @@ TEST(WindowsSystemConstruction, ReadsItsBlockAndKeepsDefaultsForMissingOrMistype
     for (const ConfigCase& testCase : cases)
     {
         SCOPED_TRACE(testCase.name);
-        Testing::TestHost host;
-        Testing::TemporaryFolder game;
-        if (testCase.config)
-            game.Write("Data/ConfigFile.txt", testCase.config);
-        Testing::ScopedWorkingDirectory inGame(game.path);
-        ResourceManager resources;
+        Testing::ConfiguredGame game(testCase.config);
         WindowsSystem windows;
         EXPECT_EQ(windows.internalWidth, testCase.internalWidth);
         EXPECT_EQ(windows.internalHeight, testCase.internalHeight);

@@ -18,8 +18,6 @@
 #include <sstream>
 #include <thread>
 
-#include <unistd.h>
-
 using namespace Framework;
 using namespace Framework::Testing;
 
@@ -131,13 +129,8 @@ class RenderX11Window : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        for (const char* tool : {"Xvfb", "xwininfo"})
-            if (!OnPath(tool))
-                GTEST_SKIP() << tool << " is not installed";
-        if (access(Import, X_OK) != 0)
-            GTEST_SKIP() << Import << " (ImageMagick) is not installed";
+        if (const std::string missing = PrivateDisplayMissing({"xwininfo", Import}); !missing.empty())
+            GTEST_SKIP() << missing;
         // The video, once started, stays on its first server for the life of the process:
         // the tests of one process share one private server, which outlives every engine.
         static PrivateDisplay display;

@@ -53,6 +53,18 @@ bool OnPath(const std::string& program)
     return false;
 }
 
+std::string PrivateDisplayMissing(const std::vector<std::string>& tools)
+{
+    if (!std::getenv("DISPLAY"))
+        return "no display";
+    std::vector<std::string> needed = {"Xvfb"};
+    needed.insert(needed.end(), tools.begin(), tools.end());
+    for (const std::string& tool : needed)
+        if (tool.starts_with('/') ? access(tool.c_str(), X_OK) != 0 : !OnPath(tool))
+            return tool + " is not installed";
+    return "";
+}
+
 pid_t Spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions)
 {
     std::vector<char*> arguments = Arguments(argv);

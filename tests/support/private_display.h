@@ -25,6 +25,11 @@ pid_t Spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* ac
 std::optional<std::string> RunProgram(const std::vector<std::string>& argv,
                                       std::optional<std::chrono::milliseconds> patience = std::nullopt);
 
+// Why a test on a private X server cannot run here, empty when it can: it runs only where a
+// display is offered (./test offers one) and Xvfb and the given tools are installed. A tool is
+// a name on PATH or an absolute path.
+std::string PrivateDisplayMissing(const std::vector<std::string>& tools);
+
 // A private X server (1920 x 1080, 24 bits) for one test; DISPLAY points at it while it lives.
 class PrivateDisplay
 {

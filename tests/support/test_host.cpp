@@ -49,4 +49,19 @@ ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path& fold
 
 ScopedWorkingDirectory::~ScopedWorkingDirectory() { std::filesystem::current_path(previous); }
 
+namespace
+{
+
+// The file is written before the folder is entered, so the resource manager reads it.
+const std::filesystem::path& WithConfigFile(const TemporaryFolder& folder, const char* configFile)
+{
+    if (configFile)
+        folder.Write("Data/ConfigFile.txt", configFile);
+    return folder.path;
+}
+
+}  // namespace
+
+ConfiguredGame::ConfiguredGame(const char* configFile) : inFolder(WithConfigFile(folder, configFile)) {}
+
 }  // namespace Framework::Testing

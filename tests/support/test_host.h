@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/host.h"
+#include "core/resource_manager.h"
 
 #include <filesystem>
 #include <string>
@@ -51,6 +52,22 @@ public:
 
 private:
     std::filesystem::path previous;
+};
+
+// A system built under a configuration file: a fake host and a fresh game folder whose only
+// file is the given Data/ConfigFile.txt (none at all for null), entered as the working
+// directory, with a resource manager that has read it, all for as long as it lives.
+class ConfiguredGame
+{
+public:
+    explicit ConfiguredGame(const char* configFile);
+
+    TestHost host;
+    TemporaryFolder folder;
+
+private:
+    ScopedWorkingDirectory inFolder;
+    ResourceManager resources;
 };
 
 }  // namespace Framework::Testing
