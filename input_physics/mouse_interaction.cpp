@@ -3,6 +3,7 @@
 #include "core/data_file.h"
 #include "core/game_object.h"
 #include "core/intrusive_list.h"
+#include "core/message.h"
 #include "core/transform.h"
 #include "input_physics/body.h"
 #include "input_physics/input.h"
@@ -105,6 +106,13 @@ void MouseInteraction::DrawDebugShape() const
     DebugLineTo(x - ux - vx, y - uy - vy);
     DebugLineTo(x - ux + vx, y - uy + vy);
     DebugLineTo(x + ux + vx, y + uy + vy);
+}
+
+int InteractionOwnerId(const MouseInteraction* interaction)
+{
+    if (!interaction || !interaction->owner)
+        return -1;
+    return static_cast<int>(interaction->owner->id);
 }
 
 }  // namespace Framework
