@@ -15,6 +15,7 @@
 #include "menus/console.h"
 #include "menus/menu_system.h"
 #include "render/debug_draw.h"
+#include "render/particle_system.h"
 #include "render/sprite.h"
 
 #include <algorithm>
@@ -31,8 +32,6 @@ namespace
 
 constexpr uint32_t QuadFormat = gfx::kVertexPosition | gfx::kVertexTexture1;
 constexpr uint32_t QuadStride = 20;
-constexpr uint32_t ParticleFormat = gfx::kVertexPosition | gfx::kVertexDiffuse | gfx::kVertexTexture1;
-constexpr uint32_t ParticleBufferBytes = 30000 * 6 * 24;
 constexpr uint32_t LineStride = 12;
 constexpr uint32_t ClearColor = 0x00000000;
 constexpr float LetterboxAbove = 250.0f;
@@ -234,7 +233,8 @@ bool Graphics::CreateQuadBuffer()
     if (!quadBuffer)
         return false;
     CreateScreenQuadBuffer();
-    particleBuffer = device->CreateVertexBuffer(ParticleBufferBytes, ParticleFormat);
+    particleBuffers.clear();
+    particleBuffers.push_back(device->CreateVertexBuffer(ParticleBufferBytes, ParticleVertexFormat));
     return true;
 }
 
@@ -456,7 +456,7 @@ void Graphics::ReleaseResources()
     lightEffect.reset();
     quadBuffer.reset();
     screenQuadBuffer.reset();
-    particleBuffer.reset();
+    particleBuffers.clear();
     if (device)
         ReleaseRenderTargets();
 }
@@ -604,7 +604,39 @@ void Graphics::DrawConsoleText()
             font->DrawText(CONSOLE->lines[i].text, x, 250 - 20 * i, color);
 }
 
-// Particles are not built yet: Space 0 has none to draw.
-void Graphics::DrawParticles() {}
+void Graphics::DrawParticles()
+{
+    if (!PARTICLES || PARTICLES->pools.empty() || !basicEffect)
+        return;
+    basicEffect->SetTechnique("Technique2");
+    device->SetVertexFormat(ParticleVertexFormat);
+    size_t bufferIndex = 0;
+    for (const auto& [textureId, pool] : PARTICLES->pools)
+    {
+        auto* resource = static_cast<TextureResource*>(RESOURCE_MANAGER->GetResource(textureId));
+        gfx::Texture* texture = resource ? static_cast<gfx::Texture*>(resource->texture) : nullptr;
+        // A pool without a picture would show as plain squares: it is left out.
+        if (!texture)
+            continue;
+        if (bufferIndex == particleBuffers.size())
+            particleBuffers.push_back(device->CreateVertexBuffer(ParticleBufferBytes, ParticleVertexFormat));
+        gfx::VertexBuffer* buffer = particleBuffers[bufferIndex++].get();
+        void* vertices = buffer ? buffer->Lock() : nullptr;
+        if (!vertices)
+            return;
+        const uint32_t vertexCount = FillParticleVertices(pool, projection, static_cast<ParticleVertex*>(vertices));
+        buffer->Unlock();
+        device->SetStreamSource(buffer, 0, sizeof(ParticleVertex));
+        const uint32_t passes = basicEffect->Begin(0);
+        basicEffect->SetTexture("texture0", texture);
+        for (uint32_t pass = 0; pass < passes; ++pass)
+        {
+            basicEffect->BeginPass(pass);
+            device->DrawPrimitive(gfx::Primitive::TriangleList, 0, vertexCount / 3);
+            basicEffect->EndPass();
+        }
+        basicEffect->End();
+    }
+}
 
 }  // namespace Framework

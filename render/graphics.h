@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Framework
 {
@@ -80,7 +81,9 @@ public:
     float debugFontColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     gfx::Texture* renderTargets[SpaceCount] = {};
     std::unique_ptr<gfx::Surface> heldBackBuffer;
-    std::unique_ptr<gfx::VertexBuffer> particleBuffer;
+    // One per particle pool, so no pool's fill waits on another pool's draw; the first is
+    // made with the device, the others when their pools first appear.
+    std::vector<std::unique_ptr<gfx::VertexBuffer>> particleBuffers;
     std::unique_ptr<gfx::Effect> basicEffect;
     std::unique_ptr<gfx::Effect> debugEffect;
     std::unique_ptr<gfx::Effect> lightEffect;
