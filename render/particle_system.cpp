@@ -9,6 +9,9 @@
 #include "core/resource.h"
 #include "core/resource_manager.h"
 #include "core/transform.h"
+#include "gameplay/ball_behavior.h"
+#include "gameplay/level_manager.h"
+#include "gameplay/logic_component.h"
 #include "input_physics/body.h"
 
 #include <cmath>
@@ -87,6 +90,14 @@ int32_t TypeFromName(const std::string& name, int32_t current)
         if (name == text)
             return type;
     return current;
+}
+
+// The charge-block hits of the ball an emitter sits on; 0 without a ball behaviour.
+int ChargeHitsOf(const GameObject* owner)
+{
+    const LogicComponent* logic = owner ? owner->GetLogicComponent() : nullptr;
+    const Behavior* ball = logic ? logic->GetBehavior("BallBehavior") : nullptr;
+    return ball ? static_cast<const BallBehavior*>(ball)->chargeHits : 0;
 }
 
 int32_t ShapeFromName(const std::string& name)
@@ -181,6 +192,16 @@ void ParticleEmitter::Update(float)
         triggered = true;
     if (type == EmitterMusicBar && TakeOldest(MessageIdMusicBar))
         triggered = true;
+    if (type == EmitterCharge && owner && LEVEL_MANAGER &&
+        owner->space == static_cast<int>(LEVEL_MANAGER->currentLayer))
+    {
+        const int hits = ChargeHitsOf(owner);
+        if (hits > 0)
+        {
+            numberOfParticles = hits == 1 ? 1 : hits == 2 ? 3 : 5;
+            triggered = true;
+        }
+    }
     if (type == EmitterContinuous || type == EmitterVelocity || triggered)
     {
         Emit();
@@ -285,7 +306,7 @@ void ParticleEmitter::Emit()
         slot->size = size;
         slot->scale = slot->startScale = startScale;
         slot->position = slot->startPosition = spawn;
-        slot->rotation = rotation;
+        SetParticleRotation(*slot, rotation);
         slot->color = slot->startColor = startColor;
         slot->life = life;
         slot->age = 0.0f;
@@ -314,8 +335,11 @@ void ParticleSystem::Update(float dt)
 {
     if (CORE && CORE->paused)
         return;
+    // An object already destroyed is deleted later in this frame; its emitter would refill
+    // the pools a level unload has just emptied.
     for (ParticleEmitter* emitter = emitters.head; emitter; emitter = emitter->next)
-        emitter->Update(dt);
+        if (!emitter->GetOwner() || !emitter->GetOwner()->destroyed)
+            emitter->Update(dt);
     for (auto& [texture, pool] : pools)
         UpdateParticles(pool, dt);
 }
@@ -362,12 +386,16 @@ void UpdateParticles(ParticlePool& pool, float dt)
     }
 }
 
+void SetParticleRotation(Particle& particle, float degrees)
+{
+    particle.rotation = degrees;
+    const float angle = degrees * DegreesToRadians;
+    particle.rotationCosine = std::cos(angle);
+    particle.rotationSine = std::sin(angle);
+}
+
 uint32_t FillParticleVertices(const ParticlePool& pool, const gfx::Matrix& projection, ParticleVertex* vertices)
 {
-    // The corners of two triangles with their texture coordinates, v = 1 at the bottom.
-    static const float corners[ParticleVerticesEach][4] = {{-0.5f, -0.5f, 0.0f, 1.0f}, {-0.5f, 0.5f, 0.0f, 0.0f},
-                                                           {0.5f, -0.5f, 1.0f, 1.0f},  {-0.5f, 0.5f, 0.0f, 0.0f},
-                                                           {0.5f, -0.5f, 1.0f, 1.0f},  {0.5f, 0.5f, 1.0f, 0.0f}};
     // Only the first two rows place a particle: the translation in the fourth row is left
     // out, so particles stand relative to the centre of the view.
     const float(&m)[4][4] = projection.m;
@@ -376,26 +404,35 @@ uint32_t FillParticleVertices(const ParticlePool& pool, const gfx::Matrix& proje
     {
         if (!particle.alive)
             continue;
-        const float width = particle.size.x * particle.scale;
-        const float height = particle.size.y * particle.scale;
-        const float angle = particle.rotation * DegreesToRadians;
-        const float cosine = particle.rotation == 0.0f ? 1.0f : std::cos(angle);
-        const float sine = particle.rotation == 0.0f ? 0.0f : std::sin(angle);
+        const float halfWidth = particle.size.x * particle.scale * 0.5f;
+        const float halfHeight = particle.size.y * particle.scale * 0.5f;
+        // Corner (cx, cy) turned: (cx cos - cy sin, cx sin + cy cos), from these four terms.
+        const float widthCosine = halfWidth * particle.rotationCosine;
+        const float widthSine = halfWidth * particle.rotationSine;
+        const float heightCosine = halfHeight * particle.rotationCosine;
+        const float heightSine = halfHeight * particle.rotationSine;
         const uint32_t color = PackColor(particle.color);
-        for (const float(&corner)[4] : corners)
+        const float x = particle.position.x;
+        const float y = particle.position.y;
+        // Bottom left, top left, bottom right, top right: corner (sx w/2, sy h/2).
+        const float cornerX[4] = {x - widthCosine + heightSine, x - widthCosine - heightSine,
+                                  x + widthCosine + heightSine, x + widthCosine - heightSine};
+        const float cornerY[4] = {y - widthSine - heightCosine, y - widthSine + heightCosine,
+                                  y + widthSine - heightCosine, y + widthSine + heightCosine};
+        // Two triangles, v = 1 at the bottom.
+        static const int order[ParticleVerticesEach] = {0, 1, 2, 1, 2, 3};
+        ParticleVertex* out = vertices + written;
+        for (int corner : order)
         {
-            const float cornerX = corner[0] * width;
-            const float cornerY = corner[1] * height;
-            const float x = particle.position.x + cornerX * cosine - cornerY * sine;
-            const float y = particle.position.y + cornerX * sine + cornerY * cosine;
-            ParticleVertex& vertex = vertices[written++];
-            vertex.x = m[0][0] * x + m[0][1] * y + m[0][3];
-            vertex.y = m[1][0] * x + m[1][1] * y + m[1][3];
-            vertex.z = 0.0f;
-            vertex.color = color;
-            vertex.u = corner[2];
-            vertex.v = corner[3];
+            out->x = m[0][0] * cornerX[corner] + m[0][1] * cornerY[corner] + m[0][3];
+            out->y = m[1][0] * cornerX[corner] + m[1][1] * cornerY[corner] + m[1][3];
+            out->z = 0.0f;
+            out->color = color;
+            out->u = corner >= 2 ? 1.0f : 0.0f;
+            out->v = corner % 2 == 0 ? 1.0f : 0.0f;
+            ++out;
         }
+        written += ParticleVerticesEach;
     }
     return written;
 }

@@ -41,7 +41,13 @@ struct Particle
     Vec2 endPosition;
     Vec4 endColor;
     bool alive = false;
+    // The cosine and sine of `rotation`, fixed with it, so the draw does no trigonometry.
+    float rotationCosine = 0.0f;
+    float rotationSine = 0.0f;
 };
+
+// Sets a particle's rotation with its cosine and sine.
+void SetParticleRotation(Particle& particle, float degrees);
 
 // Every particle of one texture, in slots that are reused and never freed.
 struct ParticlePool

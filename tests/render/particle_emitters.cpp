@@ -7,6 +7,8 @@
 #include "render_engine.h"
 
 #include "core/message_board.h"
+#include "gameplay/ball_behavior.h"
+#include "gameplay/logic_component.h"
 #include "input_physics/body.h"
 
 #include <cstdlib>
@@ -26,13 +28,14 @@ const char* const Config = "WindowsSystem\n{\n\tInternalWindowSize = 256.0 144.0
                            "\tFullscreen = false;\n}\n\n"
                            "Input\n{\n\tHoldWait = 10;\n}\n\n"
                            "Physics\n{\n\tGravity = 0.0 -600.0;\n\tMaxVelocity = 1500.0;\n\tAdvanceStep = false;\n"
-                           "\tStepModeActive = false;\n\tDebugDrawingActive = false;\n}\n";
+                           "\tStepModeActive = false;\n\tDebugDrawingActive = false;\n}\n\n"
+                           "LevelOrder\n{\n\tLevel0 = Sparks;\n\tLevel1 = Quiet;\n}\n";
 
 // Particles that stay where they spawn for ten seconds, unless the keys given first say
 // otherwise (the first of two equal keys counts).
 std::string Keys(const std::string& type, int count, const std::string& more = "")
 {
-    return more + "\nType = " + type + ";\nNumberOfParticles = " + std::to_string(count) +
+    return more + (more.empty() ? "" : "\n") + "Type = " + type + ";\nNumberOfParticles = " + std::to_string(count) +
            ";\nLifeMin = 10.0;\nLifeMax = 10.0;\nSize = 4.0 4.0;\nStartScaleMin = 1.0;\nStartScaleMax = 1.0;\n"
            "StartColorMin = 1.0 1.0 1.0 1.0;\nStartColorMax = 1.0 1.0 1.0 1.0;\n";
 }
@@ -240,6 +243,49 @@ TEST_F(ParticleEmitters, EachTriggerSpawnsInTheUpdateAfterIt)
     }
 }
 
+// A Charge emitter on a ball: 1, 3 or 5 particles every update by the ball's charge hits,
+// only while the ball's Space is the current layer and the game runs.
+TEST_F(ParticleEmitters, ChargeEmittersFollowTheirBallsChargeHitsOnTheCurrentLayer)
+{
+    Start();
+    GameObject* ball =
+        MakeEmitter(Keys("Charge", 0), 0, 0, SpaceLayer2, {BlockOf("LogicComponent", "Behavior1 = BallBehavior;")});
+    ASSERT_NE(ball->GetLogicComponent(), nullptr);
+    auto* behavior = static_cast<BallBehavior*>(ball->GetLogicComponent()->GetBehavior("BallBehavior"));
+    ASSERT_NE(behavior, nullptr);
+    LEVEL_MANAGER->currentLayer = SpaceLayer2;
+    struct Case
+    {
+        int hits;
+        size_t emitted;
+    } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 5}, {7, 5}, {-1, 0}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.hits);
+        PARTICLES->KillAllParticles();
+        behavior->chargeHits = test.hits;
+        engine.Frame(2);
+        EXPECT_EQ(Live(), 2 * test.emitted);
+    }
+    behavior->chargeHits = 2;
+    PARTICLES->KillAllParticles();
+    LEVEL_MANAGER->currentLayer = SpaceLayer1;
+    engine.Frame();
+    EXPECT_EQ(Live(), 0u);
+    LEVEL_MANAGER->currentLayer = SpaceLayer2;
+    MessageSetGamePaused pause(true);
+    CORE->BroadcastMessage(&pause);
+    engine.Frame();
+    EXPECT_EQ(Live(), 0u);
+
+    // Without a ball behaviour there is no charge to show.
+    MessageSetGamePaused resume(false);
+    CORE->BroadcastMessage(&resume);
+    MakeEmitter(Keys("Charge", 4), 0, 0, SpaceLayer2);
+    engine.Frame();
+    EXPECT_EQ(Live(), 3u);
+}
+
 TEST_F(ParticleEmitters, ManyTriggersInOneFrameEmitOnceAndEveryBeatEmitterSeesTheBeat)
 {
     Start();
@@ -371,6 +417,32 @@ TEST_F(ParticleEmitters, KillingEveryParticleKeepsThePoolsAndTheRingIndex)
     EXPECT_EQ(Live(), 0u);
     EXPECT_EQ(PARTICLES->pools.size(), 2u);
     EXPECT_EQ(PARTICLES->ringIndex, ring);
+}
+
+// Leaving a level empties every pool at once, and its emitters, destroyed but not yet
+// deleted in that frame, add nothing more.
+TEST_F(ParticleEmitters, LeavingALevelLeavesNoParticleBehind)
+{
+    engine.game.Write("Data/Archetypes/Sparkler.txt",
+                      "Transform\n{\n\tPosition = 0.0 0.0;\n}\n\nParticleEmitter\n{\n" + Keys("Continuous", 4) + "}\n");
+    engine.game.Write("Data/Levels/Sparks.txt", "Sparkler\n{\n\tPosition = 10.0 20.0;\n}\n");
+    Start();
+    LEVEL_MANAGER->GoToLevel("Sparks");
+    engine.Frame(3);
+    ASSERT_EQ(Live(), 12u);
+    EXPECT_EQ(LiveParticles()[0]->startPosition.x, 10.0f);
+    LEVEL_MANAGER->GoToLevel("Quiet");
+    EXPECT_EQ(Live(), 0u);
+    gfx::headless::ClearCalls();
+    engine.Frame(2);
+    EXPECT_EQ(Live(), 0u);
+    EXPECT_EQ(PARTICLES->emitters.count, 0u);
+    EXPECT_EQ(ParticleDraws(), (std::vector<std::string>{"4 0 0", "4 0 0"}));
+    // The pool stays for the next level's particles.
+    EXPECT_EQ(PARTICLES->pools.size(), 1u);
+    LEVEL_MANAGER->GoToLevel("Sparks");
+    engine.Frame();
+    EXPECT_EQ(Live(), 4u);
 }
 
 TEST_F(ParticleEmitters, WhilePausedNothingIsEmittedOrMovedButAllIsDrawn)
@@ -591,7 +663,7 @@ TEST(ParticleVertices, CornersAreTurnedProjectedAndColouredLikeThePass)
     particle.size = {4.0f, 2.0f};
     particle.scale = 2.0f;
     particle.position = {10.0f, 20.0f};
-    particle.rotation = 90.0f;
+    SetParticleRotation(particle, 90.0f);
     particle.color = {1.2f, -0.1f, 0.5f, 1.0f};
     gfx::Matrix projection;
     projection.m[0][0] = 0.5f;

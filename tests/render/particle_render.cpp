@@ -121,10 +121,17 @@ TEST_F(ParticleRender, ABurstMatchesItsGoldenAndIsGoneOnceKilled)
     engine.Frame();
     const gfx::Image picture = engine.Picture();
     for (float x = -120; x <= 120; x += 4)
+    {
         for (float y = -60; y <= 60; y += 4)
-            if (std::fabs(x + 30) > 12 || std::fabs(y - 10) > 12)
-                if (std::fabs(x - 70) > 12 || std::fabs(y + 30) > 12)
-                    ASSERT_EQ(ParticleAt(picture, x, y), Black) << x << ", " << y;
+        {
+            const bool onTile = (std::fabs(x + 30) <= 12 && std::fabs(y - 10) <= 12) ||
+                                (std::fabs(x - 70) <= 12 && std::fabs(y + 30) <= 12);
+            if (!onTile)
+            {
+                ASSERT_EQ(ParticleAt(picture, x, y), Black) << x << ", " << y;
+            }
+        }
+    }
 }
 
 }  // namespace
