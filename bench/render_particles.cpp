@@ -4,24 +4,22 @@
 // otherwise), each against the same frame without particles, measured first in this run.
 
 #include "core/engine.h"
-#include "core/engine_builder.h"
 #include "core/game_object.h"
 #include "core/message_board.h"
 #include "core/object_factory.h"
 #include "core/resource_manager.h"
-#include "gameplay/level_manager.h"
 #include "platform/gfx/gfx_bare_quads.h"
 #include "render/graphics.h"
 #include "render/particle_system.h"
 #include "../tests/render/particle_textures.h"
-#include "../tests/render/render_test_support.h"
+#include "render_bench_game.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 using namespace Framework;
@@ -32,8 +30,6 @@ namespace
 
 constexpr float FrameTime = 0.016667f;
 
-const fs::path Repository = fs::path(__FILE__).parent_path().parent_path();
-
 // Seconds a frame without particles took, once that benchmark has run.
 double emptyFrameSeconds = 0.0;
 
@@ -42,37 +38,24 @@ class ParticleScene : public benchmark::Fixture
 public:
     void SetUp(benchmark::State&) override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        game = fs::temp_directory_path() / "halvendrift-bench-particles";
-        fs::remove_all(game);
-        Framework::Testing::CopyRenderData(Repository, game);
-        Framework::Testing::WriteTexture(game, "TinyCircle", Framework::Testing::SoftDisc(16));
-        std::ofstream(game / "Data/ConfigFile.txt")
-            << "WindowsSystem\n{\n\tInternalWindowSize = 1280.0 720.0;\n\tWindowTitle = Bench;\n}\n";
-        // Long-lived, so all 30000 stay alive through every iteration, turned and moving.
-        std::ofstream(game / "Data/Archetypes/Sparks.txt")
-            << "Transform\n{\n\tPosition = 0.0 0.0;\n}\n\nParticleEmitter\n{\n\tType = MouseClick;\n"
-               "\tNumberOfParticles = 30000;\n\tRotate = true;\n\tPositionMin = -640.0 -360.0;\n"
-               "\tPositionMax = 640.0 360.0;\n\tLengthMin = 50.0;\n\tLengthMax = 200.0;\n\tLifeMin = 10000.0;\n"
-               "\tLifeMax = 20000.0;\n\tSize = 8.0 8.0;\n\tStartScaleMin = 1.0;\n\tStartScaleMax = 1.0;\n"
-               "\tEndScaleMin = 2.0;\n\tEndScaleMax = 2.0;\n\tStartColorMin = 0.2 0.8 0.9 0.9;\n"
-               "\tStartColorMax = 1.0 0.7 0.3 1.0;\n\tEndColorMin = 0.9 0.3 0.6 0.0;\n"
-               "\tEndColorMax = 0.9 0.3 0.6 0.0;\n}\n";
-        previous = fs::current_path();
-        fs::current_path(game);
-        BuildEngine();
-        CORE->Initialize();
-        for (LayerState& layer : LEVEL_MANAGER->layers)
-            layer.alpha = 1.0f;
+        game = std::make_unique<Bench::RenderBenchGame>(
+            "particles",
+            [](const fs::path& folder)
+            {
+                Testing::WriteTexture(folder, "TinyCircle", Testing::SoftDisc(16));
+                // Long-lived, so all 30000 stay alive through every iteration, turned and moving.
+                std::ofstream(folder / "Data/Archetypes/Sparks.txt")
+                    << "Transform\n{\n\tPosition = 0.0 0.0;\n}\n\nParticleEmitter\n{\n\tType = MouseClick;\n"
+                       "\tNumberOfParticles = 30000;\n\tRotate = true;\n\tPositionMin = -640.0 -360.0;\n"
+                       "\tPositionMax = 640.0 360.0;\n\tLengthMin = 50.0;\n\tLengthMax = 200.0;\n"
+                       "\tLifeMin = 10000.0;\n\tLifeMax = 20000.0;\n\tSize = 8.0 8.0;\n\tStartScaleMin = 1.0;\n"
+                       "\tStartScaleMax = 1.0;\n\tEndScaleMin = 2.0;\n\tEndScaleMax = 2.0;\n"
+                       "\tStartColorMin = 0.2 0.8 0.9 0.9;\n\tStartColorMax = 1.0 0.7 0.3 1.0;\n"
+                       "\tEndColorMin = 0.9 0.3 0.6 0.0;\n\tEndColorMax = 0.9 0.3 0.6 0.0;\n}\n";
+            });
     }
 
-    void TearDown(benchmark::State&) override
-    {
-        ShutdownEngine();
-        fs::current_path(previous);
-        fs::remove_all(game);
-    }
+    void TearDown(benchmark::State&) override { game.reset(); }
 
     static bool EmitAll()
     {
@@ -114,8 +97,7 @@ public:
             state.counters["over_empty_frame"] = seconds / emptyFrameSeconds;
     }
 
-    fs::path game;
-    fs::path previous;
+    std::unique_ptr<Bench::RenderBenchGame> game;
 };
 
 BENCHMARK_DEFINE_F(ParticleScene, FrameWithoutParticles)(benchmark::State& state)

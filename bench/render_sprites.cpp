@@ -4,23 +4,21 @@
 
 #include "core/camera.h"
 #include "core/engine.h"
-#include "core/engine_builder.h"
 #include "core/game_object.h"
 #include "core/object_factory.h"
 #include "core/resource_manager.h"
 #include "core/transform.h"
-#include "gameplay/level_manager.h"
 #include "platform/gfx/gfx_bare_quads.h"
 #include "render/graphics.h"
 #include "render/sprite.h"
-#include "../tests/render/render_test_support.h"
+#include "render_bench_game.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 
 using namespace Framework;
@@ -33,8 +31,6 @@ constexpr int SpriteCount = 1000;
 constexpr float FrameTime = 0.016667f;
 constexpr float SpriteSize = 64.0f;
 
-const fs::path Repository = fs::path(__FILE__).parent_path().parent_path();
-
 double graphicsSecondsPerFrame = 0.0;
 
 class SpriteScene : public benchmark::Fixture
@@ -42,22 +38,14 @@ class SpriteScene : public benchmark::Fixture
 public:
     void SetUp(benchmark::State&) override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        game = fs::temp_directory_path() / "halvendrift-bench-render";
-        fs::remove_all(game);
-        Framework::Testing::CopyRenderData(Repository, game);
-        std::ofstream(game / "Data/ConfigFile.txt")
-            << "WindowsSystem\n{\n\tInternalWindowSize = 1280.0 720.0;\n\tWindowTitle = Bench;\n}\n";
-        std::ofstream(game / "Data/Archetypes/Quad.txt")
-            << "Transform\n{\n\tPosition = 0.0 0.0;\n}\n\nSprite\n{\n\tSpriteSize = 64.0 64.0;\n"
-               "\tTexture = TestAtlas;\n\tAnimationName = Solid;\n}\n";
-        previous = fs::current_path();
-        fs::current_path(game);
-        BuildEngine();
-        CORE->Initialize();
-        for (LayerState& layer : LEVEL_MANAGER->layers)
-            layer.alpha = 1.0f;
+        game = std::make_unique<Bench::RenderBenchGame>(
+            "render",
+            [](const fs::path& folder)
+            {
+                std::ofstream(folder / "Data/Archetypes/Quad.txt")
+                    << "Transform\n{\n\tPosition = 0.0 0.0;\n}\n\nSprite\n{\n\tSpriteSize = 64.0 64.0;\n"
+                       "\tTexture = TestAtlas;\n\tAnimationName = Solid;\n}\n";
+            });
 
         std::mt19937 random(7);
         std::uniform_real_distribution<float> x(-608.0f, 608.0f), y(-328.0f, 328.0f), shade(0.3f, 1.0f);
@@ -77,13 +65,10 @@ public:
     void TearDown(benchmark::State&) override
     {
         quads.clear();
-        ShutdownEngine();
-        fs::current_path(previous);
-        fs::remove_all(game);
+        game.reset();
     }
 
-    fs::path game;
-    fs::path previous;
+    std::unique_ptr<Bench::RenderBenchGame> game;
     std::vector<gfx::BareQuad> quads;
 };
 
