@@ -279,7 +279,7 @@ TEST(SavedVerseStartUp, DamagedAndHugeFilesNeverStopTheStart)
     write("Digits.txt", std::string(10 << 20, '7'));
     write("Spaces.txt", std::string(10 << 20, ' '));
     write("Empty.txt", "");
-    write("Segment3.txt.4242.partial", example);
+    write("Segment3.txt.x7Qa2Z", example);
     write("Practice.txt", example);
     std::filesystem::create_directory(folder / "Folder.txt");
     ASSERT_EQ(0, mkfifo((folder / "Pipe.txt").c_str(), 0600));
@@ -345,7 +345,7 @@ TEST_F(SavedVerses, ASaveKilledMidWriteLeavesTheOldOrTheNewFileWhole)
         const std::string onDisk = ReadWhole(VerseFile("Segment3"));
         EXPECT_TRUE(onDisk == texts[0] || onDisk == texts[1]) << "trial " << trial << ", " << onDisk.size() << " bytes";
         for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().extension() == ".partial")
+            if (entry.path().filename() != "Segment3.txt")
             {
                 ++interrupted;
                 std::filesystem::remove(entry.path());

@@ -70,7 +70,8 @@ TEST_F(VerseRecording, StartMusicTakesTheEventsOfTheLevelMusic)
 // stay; a level music that runs is replaced with everything recorded on it.
 TEST_F(VerseRecording, StartMusicKeepsTheRecordingOnlyWhenNoLevelMusicRan)
 {
-    LEVEL_MANAGER->currentLayer = SpaceLayer1;
+    StartVerse1Music();
+    Recorder().StartMusic(0);
     Recorder().currentVerse.noteEvent = Verse3NoteEvent;
     Drop();
     Recorder().RecordNote(1, 0.0f, 0.0f);
@@ -171,6 +172,36 @@ TEST_F(VerseRecording, NotesAreRecordedWithTheirDelaysAndSwitches)
         EXPECT_FLOAT_EQ(0.04f, Recorder().currentVerse.notes[layer][0].delay);
     }
     EXPECT_EQ(3u, Recorder().currentVerse.notes[SpaceLayer1].size());
+}
+
+// In the main menu a hit plays the menu's own note and records nothing; while a saved verse
+// plays there, a hit is silent.
+TEST_F(VerseRecording, InTheMainMenuAHitPlaysTheMenuNoteAndRecordsNothing)
+{
+    LEVEL_MANAGER->GoToLevel("MainMenu");
+    ASSERT_EQ("MainMenu", LEVEL_MANAGER->GetCurrentLevelName());
+    Recorder().SetMusicVolume(0.0f);
+    for (int frame = 0; frame < 30; ++frame)
+        Frame();
+    Drop();
+    Recorder().RecordNote(1, 0.0f, 0.0f);
+    size_t from = RenderedFrames() - 2 * FrameSamples;
+    for (int frame = 0; frame < 30; ++frame)
+        Frame();
+    ASSERT_EQ(1u, Onsets(std::vector<float>(rendered.begin() + 2 * from, rendered.end())).size());
+    // The menu's notes are a music box an octave above the verse: its third band is A5.
+    EXPECT_NEAR(soundtest::MidiFrequency(81),
+                soundtest::Fundamental(soundtest::Mono(rendered, from + 2 * FrameSamples + 2400, 9600)),
+                soundtest::MidiFrequency(81) * 0.02);
+    EXPECT_EQ((std::vector<size_t>{0, 0, 0, 0, 0}), Counts(Recorder().currentVerse));
+
+    Recorder().savedVersePlaying = true;
+    Recorder().RecordNote(1, 0.0f, 0.0f);
+    from = RenderedFrames() - 2 * FrameSamples;
+    for (int frame = 0; frame < 30; ++frame)
+        Frame();
+    EXPECT_TRUE(Onsets(std::vector<float>(rendered.begin() + 2 * from, rendered.end())).empty());
+    EXPECT_EQ((std::vector<size_t>{0, 0, 0, 0, 0}), Counts(Recorder().currentVerse));
 }
 
 // A finished layer's list: a bar action, then its notes in recorded order with the verse's

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,16 +56,33 @@ inline AudioPlayNoteAction Note(float delay, uint32_t pitchSwitch, float x = 0.0
 constexpr float BandHeights[] = {200.0f, 80.0f, 0.0f, -80.0f, -200.0f};
 constexpr int Verse1BandKeys[] = {81, 79, 76, 74, 72};
 
-// The engine with the recorder's music audible on its own: the music bus silent (its clock
-// runs on), so every sound in the render is a note.
+// The engine in a game folder of the test's own: the shipped configuration and sound banks,
+// and the four verse levels with their music (1, 3, 4 and 5). The splash is skipped; tests
+// enter levels themselves.
 class VerseInEngine : public audiotest::AudioInEngine
 {
 protected:
     void SetUp() override
     {
+        const std::filesystem::path repository = std::filesystem::current_path();
+        std::filesystem::create_directories(game.path / "Data");
+        std::filesystem::copy(repository / "Data" / "Audio", game.path / "Data" / "Audio");
+        std::filesystem::copy_file(repository / "Data" / "ConfigFile.txt", game.path / "Data" / "ConfigFile.txt");
+        const int musicIds[] = {1, 3, 4, 5};
+        for (int verse = 0; verse < VerseRecorder::SavedSlotCount; ++verse)
+            game.Write("Data/Levels/Segment" + std::to_string(verse) + ".txt",
+                       "AudioInfo\n{\n\tAudioGroup = " + std::to_string(musicIds[verse]) + ";\n}\n");
+        inGame.emplace(game.path);
         AudioInEngine::SetUp();
+        LEVEL_MANAGER->splashActive = false;
         audiotest::StopAllMusic();
         Frame();
+    }
+
+    void TearDown() override
+    {
+        AudioInEngine::TearDown();
+        inGame.reset();
     }
 
     // Frames of the game until the render holds at least this many sample frames.
@@ -76,12 +94,11 @@ protected:
 
     size_t RenderedFrames() const { return rendered.size() / 2; }
 
-    // The level music started as a level load starts it, on the current layer 1; returns the
-    // sample frame at which the music's first bar falls.
+    // The first verse's level entered, its music started; returns the sample frame at which the
+    // music's first bar falls.
     size_t StartVerse1Music()
     {
-        LEVEL_MANAGER->currentLayer = SpaceLayer1;
-        Recorder().StartMusic(1);
+        LEVEL_MANAGER->GoToLevel("Segment0");
         const size_t start = RenderedFrames();
         Frame();
         return start;
@@ -103,12 +120,13 @@ protected:
         CORE->BroadcastMessage(&finished);
     }
 
-    Testing::TestHost& Host() { return host; }
+    Testing::TemporaryFolder game;
+    std::optional<Testing::ScopedWorkingDirectory> inGame;
 };
 
 // Sample frames at which a sound starts out of (near) silence or over the tail of an earlier
 // one: 64-frame blocks whose peak is above `floor` and three times the loudest of the 20 ms
-// before it; one onset per 100 ms at most.
+// before it; one onset per 100 ms at most. The first 20 ms only serve as what came before.
 inline std::vector<size_t> Onsets(const std::vector<float>& interleaved, double floor = 0.01)
 {
     constexpr size_t Block = 64;
@@ -124,10 +142,10 @@ inline std::vector<size_t> Onsets(const std::vector<float>& interleaved, double 
         peaks.push_back(peak);
     }
     std::vector<size_t> onsets;
-    for (size_t block = 0; block < peaks.size(); ++block)
+    for (size_t block = Lookback; block < peaks.size(); ++block)
     {
         double before = 0;
-        for (size_t back = 1; back <= Lookback && back <= block; ++back)
+        for (size_t back = 1; back <= Lookback; ++back)
             before = std::max(before, peaks[block - back]);
         if (peaks[block] < floor || peaks[block] < 3 * before)
             continue;

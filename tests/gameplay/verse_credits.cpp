@@ -6,45 +6,28 @@
 #include "core/object_factory.h"
 #include "render/sprite.h"
 
-#include <optional>
-
 using namespace versetest;
 
 namespace
 {
 
-// A game folder of the test's own: the shipped configuration and sound banks, and a closing
-// text archetype.
 class CreditsAutoPlay : public VerseInEngine
 {
 protected:
     void SetUp() override
     {
-        const std::filesystem::path repository = std::filesystem::current_path();
-        std::filesystem::create_directories(game.path / "Data");
-        std::filesystem::copy(repository / "Data" / "Audio", game.path / "Data" / "Audio");
-        std::filesystem::copy_file(repository / "Data" / "ConfigFile.txt", game.path / "Data" / "ConfigFile.txt");
         game.Write("Data/Archetypes/TextThanksForPlaying.txt",
                    "Transform\n{\n\tPosition = 0.0 0.0;\n}\n\nSprite\n{\n\tSpriteSize = 400.0 60.0;\n}\n");
-        inGame.emplace(game.path);
         VerseInEngine::SetUp();
-
         // The four verses, each on its own music, saved as a player saves them.
-        const int32_t musicIds[] = {1, 3, 4, 5};
         for (int verse = 0; verse < VerseRecorder::SavedSlotCount; ++verse)
         {
-            LEVEL_MANAGER->currentLayer = SpaceLayer1;
-            Recorder().StartMusic(musicIds[verse]);
+            const std::string level = "Segment" + std::to_string(verse);
+            LEVEL_MANAGER->GoToLevel(level);
             PlayLayer({200}, {BandHeights[verse]});
-            Recorder().SaveVerse("Segment" + std::to_string(verse));
+            Recorder().SaveVerse(level);
         }
         Recorder().StartMusic(100);
-    }
-
-    void TearDown() override
-    {
-        VerseInEngine::TearDown();
-        inGame.reset();
     }
 
     // As the credits start it.
@@ -65,9 +48,6 @@ protected:
     }
 
     std::vector<GameObject*> ClosingTexts() const { return FACTORY->FindObjectsByName("TextThanksForPlaying"); }
-
-    Testing::TemporaryFolder game;
-    std::optional<Testing::ScopedWorkingDirectory> inGame;
 };
 
 TEST_F(CreditsAutoPlay, EachCueHandsOverToTheNextVerseAndTheFourthShowsTheClosingScreen)
