@@ -6,7 +6,8 @@
 //
 // Everything here is called from one game thread, except the callbacks, which the engine
 // calls on its audio thread. Calls queue commands; RenderAudio hands a frame's commands to
-// the audio thread, which drains them at the start of its next buffer.
+// the audio thread, which drains them at the start of its next buffer. No call throws: each
+// reports a failure in its result.
 //
 // Start-up order: InitMemory, CreateStreamManager, BlockingFileIo::Init, Init, InitMusic,
 // then RegisterGameObject, SetBasePath, SetCurrentLanguage and LoadBank.
@@ -31,7 +32,7 @@ enum class Result
     BankReadError,  // not a bank file
     BankAlreadyLoaded,
     UnknownGameObject,
-    InsufficientMemory,
+    InsufficientMemory,  // the engine's pool had no room: nothing was queued, registered or loaded
 };
 
 using PlayingId = uint32_t;  // 0: nothing was started

@@ -50,7 +50,10 @@ bool IsRegistered(const Session& session, GameObjectId object)
     return std::find(session.objects.begin(), session.objects.end(), object) != session.objects.end();
 }
 
-void Queue(const Command& command) { TheEngine().session->pending.push_back(command); }
+Result Queue(const Command& command)
+{
+    return memory::TryAppend(TheEngine().session->pending, command) ? Result::Success : Result::InsufficientMemory;
+}
 
 Command MakeCommand(Command::Type type)
 {
@@ -141,8 +144,8 @@ Result RegisterGameObject(GameObjectId object, const char* name, uint32_t listen
         return Result::NotInitialized;
     if (object == kAllGameObjects)
         return Result::InvalidParameter;
-    if (!IsRegistered(*engine.session, object))
-        engine.session->objects.push_back(object);
+    if (!IsRegistered(*engine.session, object) && !memory::TryAppend(engine.session->objects, object))
+        return Result::InsufficientMemory;
     return Result::Success;
 }
 
@@ -188,7 +191,7 @@ Result LoadBank(const char* fileName, int32_t poolId, uint32_t& bankId)
         memory::Delete(bank);
         return Result::InsufficientMemory;
     }
-    session.banks.push_back(bank);
+    session.banks.push_back(bank);  // room reserved above, as for its command
     Command command = MakeCommand(Command::Type::AddBank);
     command.bank = bank;
     Queue(command);
@@ -205,16 +208,16 @@ PlayingId PostEvent(uint32_t eventId, GameObjectId object, uint32_t flags, Event
     if (std::none_of(session.banks.begin(), session.banks.end(),
                      [eventId](const Bank* bank) { return bank->FindEvent(eventId) != nullptr; }))
         return 0;
-    if (++session.lastPlayingId == 0)
-        ++session.lastPlayingId;
     Command command = MakeCommand(Command::Type::PostEvent);
     command.id = eventId;
     command.object = object;
     command.flags = flags;
     command.callback = callback;
     command.cookie = cookie;
-    command.playingId = session.lastPlayingId;
-    Queue(command);
+    command.playingId = session.lastPlayingId + 1 == 0 ? 1 : session.lastPlayingId + 1;
+    if (Queue(command) != Result::Success)
+        return 0;
+    session.lastPlayingId = command.playingId;
     return command.playingId;
 }
 
@@ -228,8 +231,7 @@ Result PostTrigger(uint32_t triggerId, GameObjectId object)
     Command command = MakeCommand(Command::Type::PostTrigger);
     command.id = triggerId;
     command.object = object;
-    Queue(command);
-    return Result::Success;
+    return Queue(command);
 }
 
 Result SetState(uint32_t stateGroup, uint32_t state)
@@ -239,8 +241,7 @@ Result SetState(uint32_t stateGroup, uint32_t state)
     Command command = MakeCommand(Command::Type::SetState);
     command.id = stateGroup;
     command.value = state;
-    Queue(command);
-    return Result::Success;
+    return Queue(command);
 }
 
 Result SetSwitch(uint32_t switchGroup, uint32_t value, GameObjectId object)
@@ -254,8 +255,7 @@ Result SetSwitch(uint32_t switchGroup, uint32_t value, GameObjectId object)
     command.id = switchGroup;
     command.value = value;
     command.object = object;
-    Queue(command);
-    return Result::Success;
+    return Queue(command);
 }
 
 Result SetGameParameter(uint32_t parameter, float value, GameObjectId object, int32_t rampMilliseconds, Curve curve)
@@ -270,8 +270,7 @@ Result SetGameParameter(uint32_t parameter, float value, GameObjectId object, in
     command.parameterValue = std::max(value, 0.0f);
     command.rampSamples =
         static_cast<uint32_t>(std::min<int64_t>(int64_t(rampMilliseconds) * kSampleRate / 1000, 60 * kSampleRate));
-    Queue(command);
-    return Result::Success;
+    return Queue(command);
 }
 
 Result RenderAudio()
@@ -301,9 +300,9 @@ Result InitMusic(const MusicSettings& settings)
         return Result::InvalidParameter;
     Command command = MakeCommand(Command::Type::StartMusicEngine);
     command.id = settings.maxSegments;
-    Queue(command);
-    engine.musicInitialized = true;
-    return Result::Success;
+    const Result queued = Queue(command);
+    engine.musicInitialized = queued == Result::Success;
+    return queued;
 }
 
 bool IsMusicInitialized() { return TheEngine().musicInitialized; }
@@ -313,7 +312,11 @@ void TermMusic()
     Engine& engine = TheEngine();
     if (engine.session == nullptr || !engine.musicInitialized)
         return;
-    Queue(MakeCommand(Command::Type::StopMusicEngine));
+    // What is pending goes first, so the stop fits in room the queue already has. Should even
+    // that fail, the music engine stays on; Term ends it with everything else.
+    RenderAudio();
+    if (Queue(MakeCommand(Command::Type::StopMusicEngine)) != Result::Success)
+        return;
     RenderAudio();
     engine.musicInitialized = false;
 }

@@ -50,6 +50,22 @@ using PoolString = std::basic_string<char, std::char_traits<char>, PoolAllocator
 template <class Key, class Value>
 using PoolMap = std::map<Key, Value, std::less<>, PoolAllocator<std::pair<const Key, Value>>>;
 
+// Appends to a pool vector without throwing: false, and the vector unchanged, when the pool
+// has no room for it. The engine's calls return their result code instead of throwing.
+template <class T>
+bool TryAppend(PoolVector<T>& vector, const T& item)
+{
+    try
+    {
+        vector.push_back(item);
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
 template <class T, class... Args>
 T* New(Args&&... args)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 using namespace soundtest;
@@ -153,6 +154,94 @@ TEST(SoundSetup, BankThatRunsOutOfMemoryIsRefusedWhole)
         EXPECT_GT(peaks[1], 0.01);
     }
     EXPECT_EQ(Counts().allocations, Counts().frees);  // the refused banks left nothing behind
+}
+
+constexpr uint32_t AudioPauseGroup = 0x1307811b;
+constexpr uint32_t NormalState = 0xa5a51926;
+
+// Queues SetState commands until the pool is needed and refuses: afterwards the command queue
+// has no room left without more memory.
+void FillTheCommandQueue()
+{
+    sound::Result result = sound::Result::Success;
+    for (int i = 0; i < 100000 && result == sound::Result::Success; ++i)
+        result = sound::SetState(AudioPauseGroup, NormalState);
+    ASSERT_EQ(sound::Result::InsufficientMemory, result);
+}
+
+// The pool the engine draws on at its limit: every call that would queue a command or register
+// an object says so in its result instead of throwing, and works again once there is memory.
+TEST(SoundSetup, CallsThatFindThePoolFullReturnInsufficientMemory)
+{
+    using sound::Result;
+    SoundSession session("Data/Audio/", sound::Output::Offline, false);
+    uint32_t bankId = 0;
+    ASSERT_EQ(Result::Success, sound::LoadBank("Init.bnk", sound::kDefaultPool, bankId));
+    sound::TermMusic();  // so that starting it queues a command
+    uint32_t nextObject = Object + 1;
+    struct Case
+    {
+        const char* name;
+        std::function<Result()> call;
+    };
+    // In this order: the events need the bank, and the music engine is started last.
+    const Case cases[] = {
+        {"LoadBank", [&] { return sound::LoadBank("Default_SoundBank.bnk", sound::kDefaultPool, bankId); }},
+        {"PostEvent",
+         []
+         {
+             return sound::PostEvent(Verse1Play, Object, 0, nullptr, nullptr) != 0 ? Result::Success
+                                                                                   : Result::InsufficientMemory;
+         }},
+        {"PostTrigger", [] { return sound::PostTrigger(0x1, Object); }},
+        {"SetState", [] { return sound::SetState(AudioPauseGroup, NormalState); }},
+        {"SetSwitch", [] { return sound::SetSwitch(0xb3bb4f02, 0x143f9e1e, Object); }},
+        {"SetGameParameter",
+         [] { return sound::SetGameParameter(0x8bdd39ec, 0.5f, sound::kAllGameObjects, 0, sound::Curve::Linear); }},
+        {"RegisterGameObject", [&] { return sound::RegisterGameObject(nextObject++, "Other", 1); }},
+        {"InitMusic", [] { return sound::InitMusic(sound::GetDefaultMusicSettings()); }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        session.Render(sound::kMaxBufferFrames);  // the queue handed over: empty, its room kept
+        Counts().blocksLeft = 0;
+        FillTheCommandQueue();
+        Result registered = Result::Success;
+        for (int i = 0; i < 100000 && registered == Result::Success; ++i)
+            registered = sound::RegisterGameObject(nextObject++, "Other", 1);
+        ASSERT_EQ(Result::InsufficientMemory, registered);
+        Result result = Result::Success;
+        EXPECT_NO_THROW(result = test.call());
+        EXPECT_EQ(Result::InsufficientMemory, result);
+        Counts().blocksLeft = -1;
+        EXPECT_EQ(Result::Success, test.call()) << "with memory again";
+    }
+    EXPECT_TRUE(sound::IsMusicInitialized());
+    sound::PostEvent(0xd3825c02, Object, 0, nullptr, nullptr);
+    EXPECT_GT(Peak(session.Render(Seconds(0.3))), 0.01);  // and the engine still plays
+}
+
+// Shutting down with the command queue full and the pool dry: the game's AudioEngine does this
+// in its destructor, where a throw would end the program. The stop of the music engine finds no
+// room; the rest of the shutdown ends it, and every block still goes back.
+TEST(SoundSetup, ShutdownWithThePoolDryDoesNotThrow)
+{
+    {
+        SoundSession session;
+        ASSERT_EQ(sound::Result::Success, session.defaultBank);
+        for (int i = 0; i < 5000; ++i)  // more than the ring takes: some stay pending
+            sound::SetState(AudioPauseGroup, NormalState);
+        sound::RenderAudio();
+        Counts().blocksLeft = 0;
+        FillTheCommandQueue();
+        EXPECT_NO_THROW(sound::TermMusic());
+        EXPECT_TRUE(sound::IsMusicInitialized());
+    }
+    EXPECT_FALSE(sound::IsInitialized());
+    EXPECT_FALSE(sound::IsMusicInitialized());
+    EXPECT_FALSE(sound::IsMemoryInitialized());
+    EXPECT_EQ(Counts().allocations, Counts().frees);
 }
 
 // Lines that cannot be read are skipped; everything else in the bank still plays.
