@@ -5,6 +5,7 @@
 #include "core/message_board.h"
 #include "gameplay/level_manager.h"
 #include "platform/sound/sound.h"
+#include "platform/sound/sound_startup.h"
 
 #include <sys/mman.h>
 
@@ -61,27 +62,23 @@ void AudioVirtualFreeHook(void* address, size_t size, uint32_t freeType)
     munmap(address, size);
 }
 
+sound::StartUpSettings GameSoundSettings()
+{
+    sound::StartUpSettings settings;
+    settings.memory.maxPools = MaxMemoryPools;
+    settings.memory.hooks =
+        sound::MemoryHooks{&AudioAllocHook, &AudioFreeHook, &AudioVirtualAllocHook, &AudioVirtualFreeHook};
+    settings.platform = sound::GetDefaultPlatformInitSettings();
+    settings.basePath = SoundBasePath;
+    settings.language = SoundLanguage;
+    settings.banks = {"Init.bnk", "Default_SoundBank.bnk"};  // Init first: the other uses its names
+    return settings;
+}
+
 bool InitSoundEngine()
 {
-    sound::MemorySettings memorySettings;
-    memorySettings.maxPools = MaxMemoryPools;
-    memorySettings.hooks =
-        sound::MemoryHooks{&AudioAllocHook, &AudioFreeHook, &AudioVirtualAllocHook, &AudioVirtualFreeHook};
-    if (sound::InitMemory(memorySettings) != sound::Result::Success)
+    if (sound::StartUp(GameSoundSettings(), fileIo) != sound::Result::Success)
         return false;
-
-    if (!sound::CreateStreamManager(sound::GetDefaultStreamSettings()))
-        return false;
-
-    if (fileIo.Init(sound::GetDefaultDeviceSettings(), false) != sound::Result::Success)
-        return false;
-
-    if (sound::Init(sound::GetDefaultInitSettings(), sound::GetDefaultPlatformInitSettings()) != sound::Result::Success)
-        return false;
-
-    if (sound::InitMusic(sound::GetDefaultMusicSettings()) != sound::Result::Success)
-        return false;
-
     sound::RegisterGameObject(SoundGameObject, SoundGameObjectName, SoundListenerMask);
     sound::SetState(MusicLayerStateGroup, MusicLayer1State);
     return true;
@@ -98,21 +95,12 @@ AudioEngine::AudioEngine() : incoming(&firstBuffer), spare(&secondBuffer)
             (new MessageQuit())->Post();
         std::fprintf(stderr, "Sound engine initialization failed\n");
     }
-    fileIo.SetBasePath(SoundBasePath);
-    sound::SetCurrentLanguage(SoundLanguage);
-    uint32_t bankId = 0;
-    sound::LoadBank("Init.bnk", sound::kDefaultPool, bankId);
-    sound::LoadBank("Default_SoundBank.bnk", sound::kDefaultPool, bankId);
+    sound::LoadBanks(GameSoundSettings(), fileIo);
 }
 
 AudioEngine::~AudioEngine()
 {
-    sound::TermMusic();
-    sound::Term();
-    fileIo.Term();
-    if (sound::StreamManagerExists())
-        sound::DestroyStreamManager();
-    sound::TermMemory();
+    sound::ShutDown(fileIo);
 
     // No callback can come any more; the messages never posted are still ours.
     {

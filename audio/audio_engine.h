@@ -11,7 +11,8 @@
 namespace sound
 {
 struct CallbackInfo;
-}
+struct StartUpSettings;
+}  // namespace sound
 
 namespace Framework
 {
@@ -43,6 +44,9 @@ extern AudioEngine* AUDIO;
 
 // Guards `incoming` and the buffer it points at; the only lock the game shares with the audio thread.
 extern std::mutex audioQueueMutex;
+
+// What the game starts the sound engine with: its memory hooks, output, base path, language and banks.
+sound::StartUpSettings GameSoundSettings();
 
 // The start-up sequence; true only if every step succeeded.
 bool InitSoundEngine();

@@ -9,9 +9,7 @@
 // the audio thread, which drains them at the start of its next buffer. No call throws: each
 // reports a failure in its result.
 //
-// Start-up order: InitMemory, CreateStreamManager, BlockingFileIo::Init, Init, InitMusic,
-// then RegisterGameObject, SetBasePath, SetCurrentLanguage and LoadBank.
-// Shutdown order: TermMusic, Term, BlockingFileIo::Term, DestroyStreamManager, TermMemory.
+// Start-up and shutdown each have one order, which sound_startup.h runs.
 
 #include <cstddef>
 #include <cstdint>

@@ -65,6 +65,35 @@ TEST(SoundSetup, StepsOutOfOrderFailQuietly)
     EXPECT_EQ(sound::Result::InvalidParameter, sound::InitMemory(noHooks));
 }
 
+// The start-up stops at the first step that fails and runs none after it; the shutdown then
+// undoes what did run.
+TEST(SoundSetup, StartUpStopsAtTheFirstFailingStep)
+{
+    sound::StartUpSettings settings = Framework::GameSoundSettings();
+    settings.memory.hooks =
+        sound::MemoryHooks{&CountingAllocate, &CountingFree, &CountingAllocatePages, &CountingFreePages};
+    settings.platform.output = sound::Output::Offline;
+    sound::BlockingFileIo fileIo;
+
+    ASSERT_EQ(sound::Result::Success, sound::InitMemory(settings.memory));  // the memory manager already taken
+    EXPECT_EQ(sound::Result::AlreadyInitialized, sound::StartUp(settings, fileIo));
+    EXPECT_FALSE(sound::StreamManagerExists());
+    EXPECT_FALSE(sound::IsInitialized());
+    sound::ShutDown(fileIo);
+    EXPECT_FALSE(sound::IsMemoryInitialized());
+
+    Counts() = HookCounts{};
+    settings.platform.bufferFrames = 0;  // the sound engine refuses its settings
+    EXPECT_EQ(sound::Result::InvalidParameter, sound::StartUp(settings, fileIo));
+    EXPECT_TRUE(sound::StreamManagerExists());
+    EXPECT_FALSE(sound::IsInitialized());
+    EXPECT_FALSE(sound::IsMusicInitialized());
+    sound::ShutDown(fileIo);
+    EXPECT_FALSE(sound::StreamManagerExists());
+    EXPECT_FALSE(sound::IsMemoryInitialized());
+    EXPECT_EQ(Counts().allocations, Counts().frees);
+}
+
 TEST(SoundSetup, BlockingFileIoRefusesAsynchronousOpening)
 {
     SoundSession session("Data/Audio/", sound::Output::Offline, false);

@@ -1,9 +1,12 @@
 #pragma once
 
-// A sound engine started the way the game starts it, on the offline output, with the game's
-// banks (or banks from a given folder), and helpers that measure what it renders.
+// A sound engine started the way the game starts it, through the same start-up and with the
+// game's settings, on the offline output and the counting memory hooks below, with the game's
+// banks (or banks from a given folder); and helpers that measure what it renders.
 
+#include "audio/audio_engine.h"
 #include "platform/sound/sound.h"
+#include "platform/sound/sound_startup.h"
 
 #include <sys/mman.h>
 
@@ -68,36 +71,24 @@ public:
                           bool loadBanks = true)
     {
         Counts() = HookCounts{};
-        sound::MemorySettings memory;
-        memory.maxPools = 20;
-        memory.hooks = sound::MemoryHooks{&CountingAllocate, &CountingFree, &CountingAllocatePages, &CountingFreePages};
-        sound::InitMemory(memory);
-        sound::CreateStreamManager(sound::GetDefaultStreamSettings());
-        fileIo.Init(sound::GetDefaultDeviceSettings(), false);
-        sound::PlatformInitSettings platform = sound::GetDefaultPlatformInitSettings();
-        platform.output = output;
-        initResult = sound::Init(sound::GetDefaultInitSettings(), platform);
-        sound::InitMusic(sound::GetDefaultMusicSettings());
+        sound::StartUpSettings settings = Framework::GameSoundSettings();
+        settings.memory.hooks =
+            sound::MemoryHooks{&CountingAllocate, &CountingFree, &CountingAllocatePages, &CountingFreePages};
+        settings.platform.output = output;
+        settings.basePath = basePath;
+        if (!loadBanks)
+            settings.banks.clear();  // the base path and language are still set
+        initResult = sound::StartUp(settings, fileIo);
         sound::RegisterGameObject(Object, "Human", 1);
-        fileIo.SetBasePath(basePath.c_str());
-        sound::SetCurrentLanguage("English(US)");
-        if (loadBanks)
+        const std::vector<sound::Result> banks = sound::LoadBanks(settings, fileIo);
+        if (banks.size() == 2)  // the game's two, Init first
         {
-            uint32_t bankId = 0;
-            initBank = sound::LoadBank("Init.bnk", sound::kDefaultPool, bankId);
-            defaultBank = sound::LoadBank("Default_SoundBank.bnk", sound::kDefaultPool, bankId);
+            initBank = banks[0];
+            defaultBank = banks[1];
         }
     }
 
-    ~SoundSession()
-    {
-        sound::TermMusic();
-        sound::Term();
-        fileIo.Term();
-        if (sound::StreamManagerExists())
-            sound::DestroyStreamManager();
-        sound::TermMemory();
-    }
+    ~SoundSession() { sound::ShutDown(fileIo); }
 
     // Hands over the frame's commands and renders that many frames in buffers of 512.
     std::vector<float> Render(size_t frames)
