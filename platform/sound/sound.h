@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sound
@@ -107,8 +108,9 @@ public:
     void Term();
     Result SetBasePath(const char* path);
 
-    // Reads a whole file into memory; empty result and false when it is found nowhere.
-    bool ReadWholeFile(const std::string& fileName, std::vector<char>& contents) const;
+    // Reads a whole file into memory; empty result and false when it is found nowhere. `path`,
+    // when given, gets where the file was read, or else where it belongs (the base path).
+    bool ReadWholeFile(const std::string& fileName, std::vector<char>& contents, std::string* path = nullptr) const;
 
 private:
     bool initialized = false;
@@ -148,8 +150,17 @@ void Term();
 
 Result RegisterGameObject(GameObjectId object, const char* name, uint32_t listenerMask);
 
+// Why LoadBank did not load a bank: the file's path (where it was read, or where it belongs) and
+// what was wrong with it.
+struct BankProblem
+{
+    std::string path;
+    std::string_view reason;  // static text
+};
+
 // Reads a bank through the file I/O hook into the given pool (kDefaultPool is the only pool).
-Result LoadBank(const char* fileName, int32_t poolId, uint32_t& bankId);
+// When it fails and `problem` is given, says why there.
+Result LoadBank(const char* fileName, int32_t poolId, uint32_t& bankId, BankProblem* problem = nullptr);
 
 // Notification kinds, also the flags that ask for them.
 enum Notification : uint32_t

@@ -219,8 +219,10 @@ private:
     int nextChannel = 0;
 };
 
-// Reads a bank from its text. False when the text is not a bank at all; statements that
-// cannot be read are skipped with a warning naming the file and line.
-bool ParseBank(std::string_view text, const std::string& fileName, BankNames& names, Bank& bank);
+// Reads a bank from its text. False when the text is not a bank at all, and then `refusal`, when
+// given, says why (static text); statements that cannot be read are skipped with a warning
+// naming the file and line.
+bool ParseBank(std::string_view text, const std::string& fileName, BankNames& names, Bank& bank,
+               std::string_view* refusal = nullptr);
 
 }  // namespace sound

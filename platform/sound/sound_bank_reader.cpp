@@ -238,11 +238,15 @@ public:
     {
     }
 
-    bool Read(std::string_view text)
+    bool Read(std::string_view text, std::string_view* refusal)
     {
         std::vector<Line> lines = SplitLines(text);
         if (lines.empty() || lines[0].words.size() != 2 || lines[0].words[0] != "soundbank" || lines[0].words[1] != "1")
+        {
+            if (refusal != nullptr)
+                *refusal = "not a sound bank: its first statement is not \"soundbank 1\"";
             return false;
+        }
         for (size_t i = 1; i < lines.size(); ++i)
             Statement(lines[i]);
         if (segment != nullptr)
@@ -738,10 +742,11 @@ private:
 
 }  // namespace
 
-bool ParseBank(std::string_view text, const std::string& fileName, BankNames& names, Bank& bank)
+bool ParseBank(std::string_view text, const std::string& fileName, BankNames& names, Bank& bank,
+               std::string_view* refusal)
 {
     BankReader reader(fileName, names, bank);
-    return reader.Read(text);
+    return reader.Read(text, refusal);
 }
 
 }  // namespace sound

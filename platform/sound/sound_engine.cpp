@@ -149,7 +149,7 @@ Result RegisterGameObject(GameObjectId object, const char* name, uint32_t listen
     return Result::Success;
 }
 
-Result LoadBank(const char* fileName, int32_t poolId, uint32_t& bankId)
+Result LoadBank(const char* fileName, int32_t poolId, uint32_t& bankId, BankProblem* problem)
 {
     Engine& engine = TheEngine();
     bankId = 0;
@@ -165,31 +165,36 @@ Result LoadBank(const char* fileName, int32_t poolId, uint32_t& bankId)
         return Result::BankAlreadyLoaded;
     }
     Bank* bank = nullptr;
+    std::string_view reason;
+    auto refuse = [&](Result result, std::string_view why)
+    {
+        memory::Delete(bank);
+        if (problem != nullptr)
+            problem->reason = why;
+        return result;
+    };
+    constexpr std::string_view kOutOfMemory = "refused: out of memory while reading it";
     // A bank that runs out of memory while it is read is refused whole: the names it declared
     // so far are dropped with it, and the game goes on without its sounds.
     try
     {
         std::vector<char> text;
-        if (!stream::ReadWholeFile(fileName, text))
-            return Result::FileNotFound;
+        if (!stream::ReadWholeFile(fileName, text, problem != nullptr ? &problem->path : nullptr))
+            return refuse(Result::FileNotFound, "not found");
         bank = memory::New<Bank>();
         if (bank == nullptr)
-            return Result::InsufficientMemory;
+            return refuse(Result::InsufficientMemory, kOutOfMemory);
         bank->id = id;
         BankNames names = session.names;
-        if (!ParseBank(std::string_view(text.data(), text.size()), fileName, names, *bank))
-        {
-            memory::Delete(bank);
-            return Result::BankReadError;
-        }
+        if (!ParseBank(std::string_view(text.data(), text.size()), fileName, names, *bank, &reason))
+            return refuse(Result::BankReadError, reason);
         session.banks.reserve(session.banks.size() + 1);
         session.pending.reserve(session.pending.size() + 1);
         session.names = std::move(names);
     }
     catch (const std::bad_alloc&)
     {
-        memory::Delete(bank);
-        return Result::InsufficientMemory;
+        return refuse(Result::InsufficientMemory, kOutOfMemory);
     }
     session.banks.push_back(bank);  // room reserved above, as for its command
     Command command = MakeCommand(Command::Type::AddBank);

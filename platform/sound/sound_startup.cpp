@@ -1,5 +1,7 @@
 #include "platform/sound/sound_startup.h"
 
+#include <cstdio>
+
 namespace sound
 {
 
@@ -24,7 +26,13 @@ std::vector<Result> LoadBanks(const StartUpSettings& settings, BlockingFileIo& f
     for (const std::string& bank : settings.banks)
     {
         uint32_t bankId = 0;
-        results.push_back(LoadBank(bank.c_str(), kDefaultPool, bankId));
+        BankProblem problem;
+        const Result result = LoadBank(bank.c_str(), kDefaultPool, bankId, &problem);
+        // The game plays on without the bank's sounds; this line is how anyone learns why.
+        if (result == Result::FileNotFound || result == Result::BankReadError || result == Result::InsufficientMemory)
+            std::fprintf(stderr, "sound bank %s: %.*s\n", problem.path.c_str(), static_cast<int>(problem.reason.size()),
+                         problem.reason.data());
+        results.push_back(result);
     }
     return results;
 }

@@ -26,7 +26,8 @@ struct StartUpSettings
 Result StartUp(const StartUpSettings& settings, BlockingFileIo& fileIo);
 
 // Sets the base path and language, then loads the banks in order, whether or not StartUp
-// succeeded; one result a bank.
+// succeeded; one result a bank. Each bank that is missing or refused is named on standard error
+// in one line, with its path and the reason.
 std::vector<Result> LoadBanks(const StartUpSettings& settings, BlockingFileIo& fileIo);
 
 // Music engine, sound engine, streaming device, stream manager, memory manager. Safe after a

@@ -98,26 +98,37 @@ Result BlockingFileIo::SetBasePath(const char* path)
     return Result::Success;
 }
 
-bool BlockingFileIo::ReadWholeFile(const std::string& fileName, std::vector<char>& contents) const
+bool BlockingFileIo::ReadWholeFile(const std::string& fileName, std::vector<char>& contents, std::string* path) const
 {
     contents.clear();
+    if (path != nullptr)
+        *path = basePath + fileName;
     if (!initialized || fileName.empty() || fileName.find("..") != std::string::npos || fileName.front() == '/')
         return false;
     const std::string& language = Streams().language;
-    if (!language.empty() && ReadFileAt(basePath + language + "/" + fileName, contents))
+    const std::string inLanguage = basePath + language + "/" + fileName;
+    if (!language.empty() && ReadFileAt(inLanguage, contents))
+    {
+        if (path != nullptr)
+            *path = inLanguage;
         return true;
+    }
     return ReadFileAt(basePath + fileName, contents);
 }
 
 namespace stream
 {
 
-bool ReadWholeFile(const std::string& fileName, std::vector<char>& contents)
+bool ReadWholeFile(const std::string& fileName, std::vector<char>& contents, std::string* path)
 {
     StreamManager& streams = Streams();
     if (!streams.exists || streams.resolver == nullptr)
+    {
+        if (path != nullptr)
+            *path = fileName;
         return false;
-    return streams.resolver->ReadWholeFile(fileName, contents);
+    }
+    return streams.resolver->ReadWholeFile(fileName, contents, path);
 }
 
 }  // namespace stream

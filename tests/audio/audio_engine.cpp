@@ -3,7 +3,12 @@
 #include "audio_engine_support.h"
 
 #include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace audiotest;
 
@@ -125,15 +130,83 @@ TEST(AudioStartUp, FailedStartUpPostsQuitAndTheGameRunsOn)
     EXPECT_EQ(1u, OnBoard(MessageIdQuit).size());
     EXPECT_EQ(0u, PostSoundEvent(ClickEvent));
     for (int frame = 0; frame < 3; ++frame)
-    {
-        host.stepPerReading = 0;
-        host.now = CORE->lastClock + 16;
-        CORE->RunFrame();
-    }
+        RunFrame(host);
     EXPECT_TRUE(CORE->active);
     ShutdownEngine();
     EXPECT_FALSE(sound::IsMemoryInitialized());
     sound::SelectOutput(sound::Output::Device);
+}
+
+// A bank missing or refused at start-up: one line on standard error for each, with its path and
+// why, and the game runs on without its sounds. Shipped banks that load say nothing.
+TEST(AudioStartUp, MissingOrRefusedBanksAreNamedOnStandardErrorAndTheGameRunsOn)
+{
+    const std::filesystem::path repository = std::filesystem::current_path();
+    struct Case
+    {
+        const char* name;
+        const char* initBank;     // the file's text; null: missing, "shipped": the game's own
+        const char* defaultBank;  // likewise
+        const char* initLine;     // the line expected for it, or null for none
+        const char* defaultLine;
+    };
+    const char* const notABank = ": not a sound bank: its first statement is not \"soundbank 1\"";
+    const Case cases[] = {
+        {"both shipped", "shipped", "shipped", nullptr, nullptr},
+        {"Init refused, Default missing", "this is not a bank\n", nullptr, notABank, ": not found"},
+        {"Init missing, Default empty", nullptr, "", ": not found", notABank},
+        {"Init shipped, Default of another version", "shipped", "soundbank 2\n", nullptr, notABank},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        Testing::TestHost host;
+        Testing::TemporaryFolder game;
+        std::filesystem::create_directories(game.path / "Data/Audio");
+        auto place = [&](const char* bank, const char* text)
+        {
+            if (text == nullptr)
+                return;
+            if (std::string(text) == "shipped")
+                std::filesystem::copy_file(repository / "Data/Audio" / bank, game.path / "Data/Audio" / bank);
+            else
+                game.Write(std::string("Data/Audio/") + bank, text);
+        };
+        place("Init.bnk", test.initBank);
+        place("Default_SoundBank.bnk", test.defaultBank);
+        Testing::ScopedWorkingDirectory inGame(game.path);
+
+        testing::internal::CaptureStderr();
+        StartEngine(sound::Output::Offline);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        auto linesAbout = [&](const std::string& path)
+        {
+            std::vector<std::string> found;
+            std::istringstream lines(errors);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("sound bank " + path + ":", 0) == 0)
+                    found.push_back(line);
+            return found;
+        };
+        for (auto [path, expected] : {std::pair{"Data/Audio/Init.bnk", test.initLine},
+                                      std::pair{"Data/Audio/Default_SoundBank.bnk", test.defaultLine}})
+        {
+            const std::vector<std::string> found = linesAbout(path);
+            if (expected == nullptr)
+                EXPECT_TRUE(found.empty()) << found.front();
+            else
+                EXPECT_EQ(std::vector<std::string>{std::string("sound bank ") + path + expected}, found);
+        }
+
+        EXPECT_TRUE(sound::IsInitialized());
+        const bool clickHasItsBank = test.defaultBank != nullptr && std::string(test.defaultBank) == "shipped";
+        EXPECT_EQ(clickHasItsBank, PostSoundEvent(ClickEvent) != 0);
+        for (int frame = 0; frame < 3; ++frame)
+            RunFrame(host);
+        EXPECT_TRUE(CORE->active);
+        ShutdownEngine();
+        sound::SelectOutput(sound::Output::Device);
+    }
 }
 
 // The real output: SDL's audio thread (the dummy driver) runs the music clock and calls back
@@ -150,9 +223,7 @@ TEST(AudioThreads, AudioThreadFeedsTheBoardWhileFramesRun)
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (grids < 2 && std::chrono::steady_clock::now() < giveUp)
     {
-        host.stepPerReading = 0;
-        host.now = CORE->lastClock + 16;
-        CORE->RunFrame();
+        RunFrame(host);
         grids += TakeNew(MessageIdMusicGrid);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

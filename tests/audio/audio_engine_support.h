@@ -47,6 +47,14 @@ inline void StartEngine(sound::Output output)
     StopAllMusic();
 }
 
+// One frame of the game on the fake clock, 16 ms after the one before.
+inline void RunFrame(Testing::TestHost& host)
+{
+    host.stepPerReading = 0;
+    host.now = CORE->lastClock + 16;
+    CORE->RunFrame();
+}
+
 inline void SetMusicId(int32_t id) { LEVEL_MANAGER->verseRecorder.musicId.store(id, std::memory_order_relaxed); }
 
 // Messages of an id on the board that no earlier look has seen; marks them seen.
@@ -83,9 +91,7 @@ protected:
     // One frame of the game, then the sound the audio thread would make in that time.
     void Frame()
     {
-        host.stepPerReading = 0;
-        host.now = CORE->lastClock + 16;
-        CORE->RunFrame();
+        RunFrame(host);
         std::vector<float> samples(2 * FrameSamples);
         sound::RenderOffline(samples.data(), FrameSamples);
         rendered.insert(rendered.end(), samples.begin(), samples.end());

@@ -147,6 +147,16 @@ TEST(SoundSetup, BankErrorsAreReportedAndHarmless)
     EXPECT_EQ(sound::Result::BankAlreadyLoaded, sound::LoadBank("Twice.bnk", sound::kDefaultPool, bankId));
     EXPECT_EQ(firstId, bankId);
     EXPECT_LT(Peak(session.Render(Seconds(0.1))), 1e-6);
+
+    // Why, and where: the language folder is searched first, and a file found there is named so.
+    folder.Write("English(US)/Localised.bnk", "soundbank 7\n");
+    sound::BankProblem problem;
+    EXPECT_EQ(sound::Result::BankReadError, sound::LoadBank("Localised.bnk", sound::kDefaultPool, bankId, &problem));
+    EXPECT_EQ(folder.path.string() + "/English(US)/Localised.bnk", problem.path);
+    EXPECT_EQ("not a sound bank: its first statement is not \"soundbank 1\"", problem.reason);
+    EXPECT_EQ(sound::Result::FileNotFound, sound::LoadBank("Missing.bnk", sound::kDefaultPool, bankId, &problem));
+    EXPECT_EQ(folder.path.string() + "/Missing.bnk", problem.path);
+    EXPECT_EQ("not found", problem.reason);
 }
 
 // The heap running dry at any point while a bank is read: the bank is refused as a whole, and
