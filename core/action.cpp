@@ -116,31 +116,6 @@ void ChangeLevelAction::Update(float dt)
     done = true;
 }
 
-AudioPlayNoteAction::AudioPlayNoteAction(const AudioPlayNoteAction& source)
-    : AudioPlayNoteAction(source.delay, source.layerSwitch, source.blockSwitch, source.pitchSwitch, source.eventId,
-                          source.repeat, source.x, source.y)
-{
-}
-
-AudioPlayNoteAction& AudioPlayNoteAction::operator=(const AudioPlayNoteAction& source)
-{
-    if (this != &source)
-    {
-        elapsed = 0.0f;
-        progress = 0.0f;
-        delay = source.delay;
-        done = false;
-        layerSwitch = source.layerSwitch;
-        blockSwitch = source.blockSwitch;
-        pitchSwitch = source.pitchSwitch;
-        eventId = source.eventId;
-        repeat = source.repeat;
-        x = source.x;
-        y = source.y;
-    }
-    return *this;
-}
-
 void AudioPlayNoteAction::Update(float dt)
 {
     elapsed += dt;

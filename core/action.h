@@ -151,8 +151,26 @@ public:
     {
     }
     // A copy keeps the note and starts its clock afresh, linked nowhere.
-    AudioPlayNoteAction(const AudioPlayNoteAction& source);
-    AudioPlayNoteAction& operator=(const AudioPlayNoteAction& source);
+    AudioPlayNoteAction(const AudioPlayNoteAction& source)
+        : AudioPlayNoteAction(source.delay, source.layerSwitch, source.blockSwitch, source.pitchSwitch, source.eventId,
+                              source.repeat, source.x, source.y)
+    {
+    }
+    AudioPlayNoteAction& operator=(const AudioPlayNoteAction& source)
+    {
+        elapsed = 0.0f;
+        progress = 0.0f;
+        delay = source.delay;
+        done = false;
+        layerSwitch = source.layerSwitch;
+        blockSwitch = source.blockSwitch;
+        pitchSwitch = source.pitchSwitch;
+        eventId = source.eventId;
+        repeat = source.repeat;
+        x = source.x;
+        y = source.y;
+        return *this;
+    }
     void Update(float dt) override;
 
     uint32_t layerSwitch;
