@@ -1,5 +1,6 @@
 #include "core/resource.h"
 
+#include "gameplay/level_file.h"
 #include "render/graphics.h"
 
 namespace Framework
@@ -38,18 +39,11 @@ LevelResource::LevelResource(const std::string& fileName, ResourceType kind) : R
 void LevelResource::ReadDataFile()
 {
     const int folder = type == ResourceSavedLevel ? FilePathSavedLevel : FilePathLevel;
-    for (DataBlock& block : ReadBlockFile(FilePath(folder, name + ".txt").fullPath))
-    {
-        if (block.name == "AudioInfo")
-            ReadInt(&block, "AudioGroup", audioGroup);
-        else if (block.name == "ChargeInfo")
-        {
-            ReadIntOrFloat(&block, "ChargeMax", chargeMax);
-            ReadIntOrFloat(&block, "ChargeIncrement", chargeIncrement);
-        }
-        else
-            objectBlocks.push_back(std::move(block));
-    }
+    LevelHeader header;
+    ReadLevelBlocks(ReadBlockFile(FilePath(folder, name + ".txt").fullPath), header, objectBlocks);
+    audioGroup = header.audioGroup;
+    chargeMax = header.chargeMax;
+    chargeIncrement = header.chargeIncrement;
 }
 
 ArchetypeResource::ArchetypeResource(const std::string& fileName) : Resource(StripTxt(fileName), ResourceArchetype)

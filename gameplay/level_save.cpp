@@ -5,10 +5,10 @@
 #include "core/object_factory.h"
 #include "core/transform.h"
 #include "gameplay/game_logic.h"
+#include "gameplay/level_file.h"
 #include "gameplay/level_manager.h"
 #include "platform/os/os.h"
 
-#include <iomanip>
 #include <iostream>
 #include <sstream>
 
@@ -20,29 +20,21 @@ namespace
 
 constexpr float Pi = 3.1415927f;
 
-// Floats go out with one digit after the point: 7 as 7.0, 2.46 as 2.5, -0.04 as -0.0.
-struct OneDecimal
+LevelObject Describe(const GameObject& object)
 {
-    float value;
-};
-
-std::ostream& operator<<(std::ostream& out, OneDecimal number)
-{
-    return out << std::fixed << std::setprecision(1) << number.value;
-}
-
-void WriteObject(std::ostream& out, const GameObject& object)
-{
-    out << object.name << "\n{\n";
+    LevelObject described;
+    described.name = object.name;
     // An object without a Transform keeps its archetype's placement when the level is read back.
     if (const Transform* transform = object.GetTransform())
     {
-        const float degrees = transform->rotation * 180.0f / Pi;
-        out << "\tPosition = " << OneDecimal{transform->x} << " " << OneDecimal{transform->y} << ";\n";
-        out << "\tRotation = " << OneDecimal{degrees} << ";\n";
-        out << "\tScale = " << OneDecimal{transform->scale} << ";\n";
+        described.placed = true;
+        described.x = transform->x;
+        described.y = transform->y;
+        described.rotationDegrees = transform->rotation * 180.0f / Pi;
+        described.scale = transform->scale;
     }
-    out << "\tSpace = " << static_cast<uint32_t>(object.space) << ";\n}\n";
+    described.space = static_cast<uint32_t>(object.space);
+    return described;
 }
 
 }  // namespace
@@ -51,14 +43,13 @@ std::string LevelManager::LevelText() const
 {
     std::ostringstream out;
     out.imbue(std::locale::classic());
-    out << "AudioInfo\n{\n\tAudioGroup = " << verseRecorder.musicId.load(std::memory_order_relaxed) << ";\n}\n";
-    out << "ChargeInfo\n{\n\tChargeMax = " << OneDecimal{GAME_LOGIC->chargeMax} << ";\n";
-    out << "\tChargeIncrement = " << OneDecimal{GAME_LOGIC->chargeIncrement} << ";\n}\n";
+    WriteLevelHeader(out, {verseRecorder.musicId.load(std::memory_order_relaxed), GAME_LOGIC->chargeMax,
+                           GAME_LOGIC->chargeIncrement});
     for (const LayerState& layer : layers)
         for (const SpawnedObjectNode* node = layer.spawnedObjects.head; node; node = node->next)
             if (node->saveable)
                 if (const GameObject* object = FACTORY->GetObjectById(node->objectId))
-                    WriteObject(out, *object);
+                    WriteLevelObject(out, Describe(*object));
     return out.str();
 }
 

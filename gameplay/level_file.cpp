@@ -1,0 +1,58 @@
+#include "gameplay/level_file.h"
+
+#include <iomanip>
+
+namespace Framework
+{
+
+namespace
+{
+
+struct OneDecimal
+{
+    float value;
+};
+
+std::ostream& operator<<(std::ostream& out, OneDecimal number)
+{
+    return out << std::fixed << std::setprecision(1) << number.value;
+}
+
+}  // namespace
+
+void ReadLevelBlocks(std::vector<DataBlock>&& blocks, LevelHeader& header, std::vector<DataBlock>& objectBlocks)
+{
+    for (DataBlock& block : blocks)
+    {
+        if (block.name == "AudioInfo")
+            ReadInt(&block, "AudioGroup", header.audioGroup);
+        else if (block.name == "ChargeInfo")
+        {
+            ReadIntOrFloat(&block, "ChargeMax", header.chargeMax);
+            ReadIntOrFloat(&block, "ChargeIncrement", header.chargeIncrement);
+        }
+        else
+            objectBlocks.push_back(std::move(block));
+    }
+}
+
+void WriteLevelHeader(std::ostream& out, const LevelHeader& header)
+{
+    out << "AudioInfo\n{\n\tAudioGroup = " << header.audioGroup << ";\n}\n";
+    out << "ChargeInfo\n{\n\tChargeMax = " << OneDecimal{header.chargeMax} << ";\n";
+    out << "\tChargeIncrement = " << OneDecimal{header.chargeIncrement} << ";\n}\n";
+}
+
+void WriteLevelObject(std::ostream& out, const LevelObject& object)
+{
+    out << object.name << "\n{\n";
+    if (object.placed)
+    {
+        out << "\tPosition = " << OneDecimal{object.x} << " " << OneDecimal{object.y} << ";\n";
+        out << "\tRotation = " << OneDecimal{object.rotationDegrees} << ";\n";
+        out << "\tScale = " << OneDecimal{object.scale} << ";\n";
+    }
+    out << "\tSpace = " << object.space << ";\n}\n";
+}
+
+}  // namespace Framework

@@ -1,0 +1,246 @@
+// The game's pictures: a dark stage, one light colour per play layer, soft glows baked in.
+
+#include "images.h"
+
+#include "text.h"
+
+#include <cmath>
+
+namespace imagegen
+{
+
+namespace
+{
+
+// Drawn this many times larger than shipped, then filtered down.
+constexpr int Detail = 2;
+
+// The palette.
+const Color StageTop = Hex(0x0B1026);
+const Color StageBottom = Hex(0x1B2A4A);
+const Color Staff = Hex(0x3A4A6B, 0.6f);
+const Color Layer1 = Hex(0x3FD0E0);
+const Color Layer2 = Hex(0xFFB84D);
+const Color Layer3 = Hex(0xE0529C);
+const Color Chalk = Hex(0xF4F1EA);
+const Color Accent = Hex(0x9BE564);
+
+Color WithAlpha(Color color, float alpha) { return {color.r, color.g, color.b, alpha}; }
+
+float D(float finalPixels) { return finalPixels * static_cast<float>(Detail); }
+
+Point At(float x, float y) { return {D(x), D(y)}; }
+
+// A shape, its colour, and a soft halo of the glow colour beneath it.
+void Glow(Canvas& picture, const Canvas& mask, Color fill, Color glow, float radius)
+{
+    picture.Composite(mask.Blurred(static_cast<int>(D(radius) / 2.0f)).Tinted(glow));
+    picture.Composite(mask.Tinted(fill));
+}
+
+Canvas Mask(const Canvas& like) { return Canvas(like.Width(), like.Height()); }
+
+// Five staff lines that fade in and out at their ends.
+void DrawStaff(Canvas& picture, float left, float right, float firstY, float gap, float fade)
+{
+    const Paint paint = [=](Point p)
+    {
+        const float fromEdge = std::fmin(p.x - D(left), D(right) - p.x) / D(fade);
+        return WithAlpha(Staff, Staff.a * std::fmin(std::fmax(fromEdge, 0.0f), 1.0f));
+    };
+    for (int line = 0; line < 5; ++line)
+    {
+        const float y = firstY + gap * static_cast<float>(line);
+        picture.Draw([=](Point p) { return std::fabs(p.y - D(y)) - D(1.0f); }, paint, D(left), D(y - 2), D(right),
+                     D(y + 2));
+    }
+}
+
+void DrawTitleText(Canvas& picture, const std::string& text, const TextStyle& style, float centreX, float baseline)
+{
+    Canvas mask = Mask(picture);
+    SetText(mask, text, style, D(centreX), D(baseline));
+    Glow(picture, mask, Chalk, WithAlpha(Chalk, 0.4f), 10.0f);
+}
+
+void DrawDot(Canvas& picture, Point centre, float radius, Color color)
+{
+    Canvas mask = Mask(picture);
+    mask.Draw([=](Point p) { return CircleDistance(p, centre, D(radius)); }, Chalk);
+    Glow(picture, mask, color, WithAlpha(color, 0.7f), 5.0f);
+}
+
+// A plain white square, coloured by the sprites that use it.
+Canvas Letterbox()
+{
+    Canvas picture(4, 4);
+    picture.Fill(Hex(0xFFFFFF));
+    return picture;
+}
+
+// The render tests' atlas, magenta wherever no frame lies: the "Strip" animation's four 24 x 24
+// frames 8 pixels apart (red, green, blue, yellow, each with a one-pixel white border), and 32 x 32
+// tiles below: "Solid" opaque white, "Half" white at alpha 128, "Marker" red left and blue right.
+Canvas TestAtlas()
+{
+    Canvas picture(128, 64);
+    const auto fill = [&](int x0, int y0, int w, int h, uint32_t rgb, uint8_t alpha)
+    {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                picture.SetPixel(x, y, (rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, alpha);
+    };
+    fill(0, 0, 128, 64, 0xFF00FF, 255);
+    const uint32_t frames[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        fill(frame * 32, 0, 24, 24, 0xFFFFFF, 255);
+        fill(frame * 32 + 1, 1, 22, 22, frames[frame], 255);
+    }
+    fill(0, 32, 32, 32, 0xFFFFFF, 255);
+    fill(32, 32, 32, 32, 0xFFFFFF, 128);
+    fill(64, 32, 16, 32, 0xFF0000, 255);
+    fill(80, 32, 16, 32, 0x0000FF, 255);
+    return picture;
+}
+
+// The stage behind every level: night blue, with the five pitch bands' staff lines across it
+// at y = 168, 84, 0, -84 and -168 world units.
+Canvas BlueBackground()
+{
+    Canvas picture(static_cast<int>(D(1280)), static_cast<int>(D(720)));
+    picture.VerticalGradient(StageTop, StageBottom);
+    DrawStaff(picture, 0.0f, 1280.0f, 192.0f, 84.0f, 200.0f);
+    return picture.Reduced(Detail);
+}
+
+// The studio's name, letter-spaced, over a line with one note of each layer's colour.
+Canvas QuorvelLogoWhite()
+{
+    Canvas picture(static_cast<int>(D(720)), static_cast<int>(D(220)));
+    DrawTitleText(picture, "QUORVEL", {Weight::Bold, static_cast<int>(D(88)), 0.32f}, 360.0f, 125.0f);
+    picture.Draw([](Point p) { return SegmentDistance(p, At(210, 165), At(510, 165), D(1.0f)); },
+                 WithAlpha(Chalk, 0.5f));
+    const Color colours[] = {Layer1, Layer2, Layer3};
+    for (int note = 0; note < 3; ++note)
+        DrawDot(picture, At(336.0f + 24.0f * static_cast<float>(note), 165), 5.0f, colours[note]);
+    return picture.Reduced(Detail);
+}
+
+// The game's name on a staff, with a rising phrase of three notes after it.
+Canvas LogoWhite()
+{
+    Canvas picture(static_cast<int>(D(1200)), static_cast<int>(D(320)));
+    DrawStaff(picture, 30.0f, 1170.0f, 100.0f, 30.0f, 120.0f);
+    DrawTitleText(picture, "Halvendrift", {Weight::Bold, static_cast<int>(D(150)), 0.03f}, 540.0f, 212.0f);
+    const Color colours[] = {Layer1, Layer2, Layer3};
+    for (int note = 0; note < 3; ++note)
+        DrawDot(picture, At(1000.0f + 50.0f * static_cast<float>(note), 190.0f - 30.0f * static_cast<float>(note)),
+                11.0f, colours[note]);
+    return picture.Reduced(Detail);
+}
+
+// A verse's title over a short stroke of its own colour.
+Canvas VerseTitle(const std::string& text, Color colour)
+{
+    Canvas picture(static_cast<int>(D(720)), static_cast<int>(D(180)));
+    DrawTitleText(picture, text, {Weight::Bold, static_cast<int>(D(96)), 0.06f}, 360.0f, 112.0f);
+    Canvas mask = Mask(picture);
+    mask.Draw([](Point p) { return SegmentDistance(p, At(290, 146), At(430, 146), D(2.5f)); }, Chalk);
+    Glow(picture, mask, colour, WithAlpha(colour, 0.7f), 6.0f);
+    return picture.Reduced(Detail);
+}
+
+Canvas Verse1Title() { return VerseTitle("Verse One", Layer1); }
+Canvas Verse2Title() { return VerseTitle("Verse Two", Layer2); }
+Canvas Verse3Title() { return VerseTitle("Verse Three", Layer3); }
+Canvas Verse4Title() { return VerseTitle("Verse Four", Accent); }
+
+// A layer's droplet indicator, two 56 x 72 frames 4 pixels apart: frame 0 an outline while the
+// layer waits, frame 1 filled and glowing once it is finished.
+Canvas Droplet(Color colour)
+{
+    constexpr float FrameWidth = 56.0f;
+    constexpr float FrameStep = FrameWidth + 4.0f;
+    Canvas picture(static_cast<int>(D(FrameStep + FrameWidth)), static_cast<int>(D(72)));
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        const Point centre = At(FrameWidth * 0.5f + FrameStep * static_cast<float>(frame), 47.0f);
+        const Distance drop = [=](Point p) { return DropDistance(p, centre, D(16.0f), D(2.0f), D(31.0f)); };
+        Canvas mask = Mask(picture);
+        if (frame == 0)
+        {
+            mask.Draw(drop, WithAlpha(Chalk, 0.2f));
+            mask.Draw(Outline(drop, D(1.3f)), Chalk);
+            Glow(picture, mask, colour, WithAlpha(colour, 0.35f), 3.0f);
+            continue;
+        }
+        mask.Draw(drop, Chalk);
+        Glow(picture, mask, colour, WithAlpha(colour, 0.8f), 4.0f);
+        const Point shine{centre.x - D(6.0f), centre.y + D(2.0f)};
+        picture.Draw([=](Point p) { return CircleDistance(p, shine, D(3.5f)); }, WithAlpha(Chalk, 0.7f));
+    }
+    return picture.Reduced(Detail);
+}
+
+Canvas Droplet1() { return Droplet(Layer1); }
+Canvas Droplet2() { return Droplet(Layer2); }
+Canvas Droplet3() { return Droplet(Layer3); }
+
+// The ball: a white disc with a soft halo, 24 world units across.
+Canvas Ball()
+{
+    Canvas picture(static_cast<int>(D(48)), static_cast<int>(D(48)));
+    Canvas mask = Mask(picture);
+    mask.Draw([](Point p) { return CircleDistance(p, At(24, 24), D(12.0f)); }, Chalk);
+    Glow(picture, mask, Chalk, WithAlpha(Chalk, 0.6f), 5.0f);
+    return picture.Reduced(Detail);
+}
+
+// A block of w x h world units: a rounded box filled faintly, with a bright edge and a glow.
+Canvas BlockImage(float width, float height, Color colour, float fillAlpha)
+{
+    constexpr float Margin = 8.0f;
+    Canvas picture(static_cast<int>(D(width + 2 * Margin)), static_cast<int>(D(height + 2 * Margin)));
+    const Point centre = At(width * 0.5f + Margin, height * 0.5f + Margin);
+    const Point half = At(width * 0.5f, height * 0.5f);
+    const float radius = D(std::fmin(width, height) / 6.0f);
+    const Distance box = [=](Point p) { return RoundedBoxDistance(p, centre, half, radius); };
+    Canvas mask = Mask(picture);
+    mask.Draw(box, WithAlpha(Chalk, fillAlpha));
+    mask.Draw([=](Point p) { return std::fabs(box(p) + D(0.75f)) - D(0.75f); }, Chalk);
+    Glow(picture, mask, colour, WithAlpha(colour, 0.45f), 4.0f);
+    return picture.Reduced(Detail);
+}
+
+// The block the player moves, 120 x 24; white, so that its sprite colour can give it a layer's.
+Canvas Uniblock() { return BlockImage(120.0f, 24.0f, Chalk, 0.3f); }
+
+// A fixed block the ball must hit, 80 x 24, solid in the completion green.
+Canvas RequiredBlock() { return BlockImage(80.0f, 24.0f, Accent, 0.85f); }
+
+}  // namespace
+
+const std::vector<Image>& Images()
+{
+    static const std::vector<Image> images = {
+        {"Letterbox", &Letterbox},
+        {"TestAtlas", &TestAtlas},
+        {"BlueBackground", &BlueBackground},
+        {"QuorvelLogoWhite", &QuorvelLogoWhite},
+        {"LogoWhite", &LogoWhite},
+        {"Verse1Title", &Verse1Title},
+        {"Verse2Title", &Verse2Title},
+        {"Verse3Title", &Verse3Title},
+        {"Verse4Title", &Verse4Title},
+        {"Droplet1", &Droplet1},
+        {"Droplet2", &Droplet2},
+        {"Droplet3", &Droplet3},
+        {"Ball", &Ball},
+        {"Uniblock", &Uniblock},
+        {"RequiredBlock", &RequiredBlock},
+    };
+    return images;
+}
+
+}  // namespace imagegen
