@@ -94,6 +94,12 @@ public:
             WriteObjectArchetype(name);
     }
 
+    // The repository's own Data, as the game ships it.
+    struct ShippedData
+    {
+    };
+    explicit GameplayEngine(ShippedData) : shipped(true) {}
+
     ~GameplayEngine() { Stop(); }
 
     // No order at all leaves the "LevelOrder" block out.
@@ -128,7 +134,8 @@ public:
 
     void Start()
     {
-        directory.emplace(game.path);
+        if (!shipped)
+            directory.emplace(game.path);
         os::UseHeadless();
         os::headless::Reset();
         gfx::UseHeadless();
@@ -214,6 +221,7 @@ public:
     std::optional<ScopedWorkingDirectory> directory;
     std::vector<std::string> journal;
     bool started = false;
+    bool shipped = false;
 };
 
 }  // namespace Framework::Testing

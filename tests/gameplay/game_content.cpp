@@ -1,0 +1,131 @@
+// What the game ships: every archetype, image and level the level manager names exists, the
+// images are exactly what the generator draws, and the shipped levels load as they should.
+#include "core/data_file.h"
+#include "core/file_path.h"
+#include "gameplay_engine.h"
+#include "private_display.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace Framework;
+using namespace Framework::Testing;
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> NamesIn(const fs::path& folder, const std::string& extension)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == extension)
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(GameContent, EveryNameTheLevelManagerUsesIsShipped)
+{
+    std::vector<std::string> archetypes(std::begin(GameplayEngine::ManagerArchetypes),
+                                        std::end(GameplayEngine::ManagerArchetypes));
+    for (const std::string& archetype : archetypes)
+        EXPECT_TRUE(fs::exists("Data/Archetypes/" + archetype + ".txt")) << archetype;
+    EXPECT_TRUE(fs::exists("Data/Levels/LevelTemplate.txt"));
+    EXPECT_TRUE(fs::exists("Data/Levels/MainMenu.txt"));  // the level the splash leads to
+}
+
+// Every sprite's texture has its descriptor and its picture, of the size the descriptor gives;
+// every level block names an archetype.
+TEST(GameContent, ArchetypesImagesAndLevelsFitTogether)
+{
+    for (const std::string& name : NamesIn("Data/Archetypes", ".txt"))
+    {
+        SCOPED_TRACE(name);
+        std::vector<DataBlock> blocks = ReadBlockFile("Data/Archetypes/" + name + ".txt");
+        std::string texture;
+        if (!ReadString(FindDataBlock(blocks, "Sprite"), "Texture", texture))
+            continue;
+        DataBlock descriptor = ReadFlatFile("Data/Images/" + texture + ".txt");
+        Vec2 size;
+        ASSERT_TRUE(ReadVec2(&descriptor, "Size", size)) << texture;
+        gfx::Image image;
+        ASSERT_TRUE(gfx::LoadImage("Data/Images/" + texture + ".png", image)) << texture;
+        EXPECT_EQ(image.width, static_cast<int>(size.x));
+        EXPECT_EQ(image.height, static_cast<int>(size.y));
+    }
+    for (const std::string& level : NamesIn("Data/Levels", ".txt"))
+        for (const DataBlock& block : ReadBlockFile("Data/Levels/" + level + ".txt"))
+            if (block.name != "AudioInfo" && block.name != "ChargeInfo")
+            {
+                EXPECT_TRUE(fs::exists("Data/Archetypes/" + block.name + ".txt")) << level << ": " << block.name;
+            }
+}
+
+TEST(GameContent, TheImageGeneratorDrawsEveryShippedPictureByteForByte)
+{
+    TemporaryFolder drawn;
+    ASSERT_TRUE(RunProgram({IMAGEGEN_PROGRAM, drawn.path.string()}, std::chrono::seconds(120)).has_value());
+    EXPECT_EQ(NamesIn(drawn.path, ".png"), NamesIn("Data/Images", ".png"));
+    for (const std::string& name : NamesIn(drawn.path, ".png"))
+        EXPECT_TRUE(ReadBytes(drawn.path / (name + ".png")) == ReadBytes("Data/Images/" + name + ".png")) << name;
+}
+
+// The shipped data, as the game starts with it.
+class ShippedGame : public testing::Test
+{
+protected:
+    void SetUp() override { engine.Start(); }
+
+    GameplayEngine engine{GameplayEngine::ShippedData{}};
+};
+
+TEST_F(ShippedGame, TheTestLevelFillsItsThreeLayersOnTheTemplate)
+{
+    LEVEL_MANAGER->splashActive = false;
+    LEVEL_MANAGER->LoadLevel("TestLevel");
+    const int32_t required[] = {0, 1, 2, 1, 0};
+    const uint32_t balls[] = {0, 1, 1, 1, 0};
+    for (int space = SpaceBackground; space < SpaceCount; ++space)
+    {
+        EXPECT_EQ(LEVEL_MANAGER->layers[space].requiredCount, required[space]) << space;
+        EXPECT_EQ(GAME_LOGIC->ballsPerLayer[space], balls[space]) << space;
+    }
+    for (const char* name : {"Background", "Droplet1", "Droplet2", "Droplet3", "Verse4Title", "Overlay"})
+    {
+        const GameObject* object = FACTORY->FindObjectByName(name);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_NE(object->GetSprite()->textureId, 0) << name;
+    }
+    EXPECT_FLOAT_EQ(FACTORY->FindObjectByName("Droplet1")->GetTransform()->scale, 0.75f);
+    EXPECT_EQ(FACTORY->FindObjectByName("Droplet1")->space, SpaceInterface);
+    EXPECT_FLOAT_EQ(GAME_LOGIC->chargeMax, 3.0f);
+}
+
+TEST_F(ShippedGame, TheSplashShowsTheShippedLogosAndLeadsToTheMainMenu)
+{
+    engine.Frame();
+    for (const char* name : {"QuorvelLogoWhite", "LogoWhite", "BlueBackground"})
+    {
+        const GameObject* object = FACTORY->FindObjectByName(name);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_NE(object->GetSprite()->textureId, 0) << name;
+    }
+    EXPECT_EQ(LEVEL_MANAGER->GetCurrentLevelName(), "MainMenu");
+    while (LEVEL_MANAGER->splashActive || FACTORY->FindObjectByName("BlueBackground"))
+        engine.Frame();
+    EXPECT_NE(FACTORY->FindObjectByName("LogoWhite"), nullptr);
+    EXPECT_EQ(FACTORY->FindObjectByName("LogoWhite")->space, SpaceLayer2);
+    EXPECT_FLOAT_EQ(LEVEL_MANAGER->layers[SpaceLayer1].alpha, 0.5f);
+}
+
+}  // namespace

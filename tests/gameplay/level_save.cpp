@@ -1,0 +1,309 @@
+// The level save: the current level written in the level-file format, read back at the next
+// start, and written whole or not at all.
+#include "core/data_file.h"
+#include "core/message_board.h"
+#include "gameplay_engine.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Framework;
+using namespace Framework::Testing;
+
+namespace
+{
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+constexpr const char* SavedAlpha =
+    "AudioInfo\n{\n\tAudioGroup = 3;\n}\n"
+    "ChargeInfo\n{\n\tChargeMax = 2.5;\n\tChargeIncrement = -0.0;\n}\n"
+    "Thing\n{\n\tPosition = 7.0 -0.0;\n\tRotation = -30.0;\n\tScale = 1.0;\n\tSpace = 0;\n}\n"
+    "Thing\n{\n\tPosition = -12.5 3.0;\n\tRotation = 45.3;\n\tScale = 1.3;\n\tSpace = 1;\n}\n"
+    "Bare\n{\n\tSpace = 3;\n}\n"
+    "Thing\n{\n\tPosition = 100.0 50.0;\n\tRotation = 0.0;\n\tScale = 2.0;\n\tSpace = 4;\n}\n";
+
+class SaveInEngine : public testing::Test
+{
+protected:
+    SaveInEngine() : engine({"Alpha", "Big", "Transition"})
+    {
+        engine.WriteObjectArchetype("Thing");
+        engine.WriteObjectArchetype("Marker");
+        engine.WriteObjectArchetype("Back");
+        engine.WriteArchetype("Bare", "LogicComponent\n{\n}\n");
+        engine.WriteLevel("LevelTemplate", LevelHeaderText(0, "0", "0") + LevelBlock("Back", SpaceBackground));
+        engine.WriteLevel(
+            "Alpha", LevelHeaderText(3, "2.46", "-0.04") +
+                         LevelBlock("Thing", SpaceLayer1, -12.46f, 3.04f, "\tRotation = 45.27;\n\tScale = 1.26;\n") +
+                         LevelBlock("Thing", SpaceBackground, 7.0f, -0.04f, "\tRotation = -30.04;\n") +
+                         LevelBlock("Bare", SpaceLayer3) + LevelBlock("Thing", SpaceInterface, 100, 50) +
+                         LevelBlock("Missing", SpaceLayer1));
+        std::string big = LevelHeaderText(1, "3", "1") + LevelBlock("Marker", SpaceLayer1, 1000.0f, 0.0f);
+        for (int index = 0; index < 10000; ++index)
+            big += LevelBlock("Thing", SpaceLayer1 + index % 3, static_cast<float>(index % 640),
+                              static_cast<float>(index % 360), "\tRotation = 12.5;\n");
+        engine.WriteLevel("Big", big);
+    }
+
+    void SetUp() override { StartAgain(); }
+
+    void StartAgain()
+    {
+        engine.Stop();
+        engine.Start();
+        engine.SkipSplash();
+    }
+
+    // Enters the level and waits until its title and overlay are gone.
+    void Enter(const std::string& level)
+    {
+        LEVEL_MANAGER->GoToLevel(level);
+        // What the verse recorder holds as the level's music while the level plays.
+        LEVEL_MANAGER->verseRecorder.musicId = level == "Alpha" ? 3 : 1;
+        engine.RunUntil(CORE->totalTime + 4.2f);
+    }
+
+    std::filesystem::path Levels() const { return engine.game.path / "Data/Levels"; }
+    std::filesystem::path SavedLevels() const { return engine.host.documents / "Quorvel/Halvendrift/SavedLevels"; }
+
+    GameplayEngine engine;
+};
+
+TEST_F(SaveInEngine, TheSaveWritesEverySaveableObjectRoundedAndTheNextStartReadsItBack)
+{
+    Enter("Alpha");
+    // What is written is the state at the moment of saving: the interface object was edited.
+    for (GameObject* thing : FACTORY->FindObjectsByName("Thing"))
+        if (thing->space == SpaceInterface)
+            thing->GetTransform()->scale = 2.0f;
+    (new MessageSaveLevelEdit(false))->Post();
+    engine.Frame();
+    EXPECT_EQ(ReadFile(Levels() / "Alpha.txt"), SavedAlpha);
+
+    // This run goes on with the level as it was read at start-up.
+    LEVEL_MANAGER->RestartLevel();
+    EXPECT_FLOAT_EQ(engine.Find("Thing")->GetTransform()->x, -12.46f);
+
+    // The next start builds the level from the saved file: block by block, the same objects.
+    StartAgain();
+    LEVEL_MANAGER->GoToLevel("Alpha");
+    std::vector<DataBlock> blocks = ReadBlockFile((Levels() / "Alpha.txt").string());
+    ASSERT_EQ(blocks.size(), 6u);
+    size_t block = 2;
+    for (const LayerState& layer : LEVEL_MANAGER->layers)
+        for (const SpawnedObjectNode* node = layer.spawnedObjects.head; node; node = node->next)
+        {
+            const GameObject* object = FACTORY->GetObjectById(node->objectId);
+            if (!node->saveable || object->name == "Overlay" || object->name == "Verse4Title")
+                continue;
+            ASSERT_LT(block, blocks.size());
+            DataBlock& saved = blocks[block++];
+            SCOPED_TRACE(saved.name);
+            EXPECT_EQ(object->name, saved.name);
+            int space = -1;
+            EXPECT_TRUE(ReadInt(&saved, "Space", space));
+            EXPECT_EQ(object->space, space);
+            Vec2 position;
+            if (!ReadVec2(&saved, "Position", position))
+            {
+                EXPECT_EQ(object->GetTransform(), nullptr);
+                continue;
+            }
+            const Transform* transform = object->GetTransform();
+            EXPECT_EQ(transform->x, position.x);
+            EXPECT_EQ(transform->y, position.y);
+            float rotation = 0.0f, scale = 0.0f;
+            EXPECT_TRUE(ReadFloat(&saved, "Rotation", rotation));
+            EXPECT_TRUE(ReadFloat(&saved, "Scale", scale));
+            EXPECT_NEAR(transform->rotation * 180.0f / 3.1415927f, rotation, 1e-4f);
+            EXPECT_EQ(transform->scale, scale);
+        }
+    EXPECT_EQ(block, blocks.size());
+    EXPECT_FLOAT_EQ(GAME_LOGIC->chargeMax, 2.5f);
+}
+
+TEST_F(SaveInEngine, TheTitleAndOverlayAreSavedInTheirFirstSecondsAndAnEmptyLevelIsItsHeader)
+{
+    LEVEL_MANAGER->GoToLevel("Alpha");
+    (new MessageSaveLevelEdit(false))->Post();
+    engine.Frame();
+    std::vector<DataBlock> blocks = ReadBlockFile((Levels() / "Alpha.txt").string());
+    ASSERT_GE(blocks.size(), 4u);
+    EXPECT_EQ(blocks[2].name, "Overlay");
+    EXPECT_EQ(blocks[3].name, "Verse4Title");
+    int space = -1;
+    EXPECT_TRUE(ReadInt(&blocks[3], "Space", space));
+    EXPECT_EQ(space, SpaceLayer1);  // its own Space, not that of the list it is in
+
+    LEVEL_MANAGER->GoToLevel("Transition");
+    LEVEL_MANAGER->verseRecorder.musicId = 0;
+    (new MessageSaveLevelEdit(false))->Post();
+    engine.Frame();
+    EXPECT_EQ(ReadFile(Levels() / "Transition.txt"),
+              "AudioInfo\n{\n\tAudioGroup = 0;\n}\nChargeInfo\n{\n\tChargeMax = 0.0;\n\tChargeIncrement = 0.0;\n}\n");
+}
+
+TEST_F(SaveInEngine, ACopyGoesBesideTheLevelAndTheStateToTheUsersFolder)
+{
+    const std::string original = ReadFile(Levels() / "Alpha.txt");
+    Enter("Alpha");
+    (new MessageSaveLevelEdit(true))->Post();
+    (new MessageSaveLevel())->Post();
+    ASSERT_FALSE(std::filesystem::exists(SavedLevels()));
+    engine.Frame();
+    EXPECT_EQ(ReadFile(Levels() / "Alpha.txt"), original);
+    EXPECT_TRUE(ReadFile(Levels() / "AlphaCopy.txt").starts_with("AudioInfo\n{\n\tAudioGroup = 3;"));
+    EXPECT_EQ(ReadFile(SavedLevels() / "Alpha.txt"), ReadFile(Levels() / "AlphaCopy.txt"));
+
+    // At the next start the copy is a level of its own and the state a saved-level resource.
+    StartAgain();
+    EXPECT_NE(RESOURCE_MANAGER->AcquireResource("AlphaCopy", ResourceLevel), 0);
+    EXPECT_NE(RESOURCE_MANAGER->AcquireResource("Alpha", ResourceSavedLevel), 0);
+}
+
+// Runs the body in a child process and returns what it wrote on standard error.
+template <typename Body>
+std::string InChild(Body body)
+{
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        body();
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string errors;
+    char buffer[256];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        errors.append(buffer, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return errors;
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SaveInEngine, ASaveThatCannotBeWrittenLeavesTheOldFileWholeAndSaysSo)
+{
+    Enter("Alpha");
+    const std::string original = ReadFile(Levels() / "Alpha.txt");
+    const std::vector<std::string> files = FilesIn(Levels());
+    struct Case
+    {
+        const char* label;
+        bool readOnly;  // else the disk fills up
+    };
+    for (const Case c : {Case{"a folder that cannot be written", true}, Case{"a disk that fills up", false}})
+    {
+        SCOPED_TRACE(c.label);
+        const auto permissions =
+            c.readOnly ? std::filesystem::perm_options::remove : std::filesystem::perm_options::add;
+        std::filesystem::permissions(Levels(), std::filesystem::perms::owner_write, permissions);
+        const std::string errors = InChild(
+            [&]
+            {
+                // Permissions bind everyone but the superuser, who becomes nobody for this.
+                if (c.readOnly && geteuid() == 0 && setuid(65534) != 0)
+                    _exit(1);
+                if (!c.readOnly)
+                {
+                    signal(SIGXFSZ, SIG_IGN);
+                    const rlimit limit{64, 64};
+                    setrlimit(RLIMIT_FSIZE, &limit);
+                }
+                LEVEL_MANAGER->SaveLevel(true, false);
+            });
+        std::filesystem::permissions(Levels(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        EXPECT_EQ(ReadFile(Levels() / "Alpha.txt"), original);
+        EXPECT_EQ(FilesIn(Levels()), files);
+        EXPECT_NE(errors.find("could not be saved"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("Data/Levels/Alpha.txt"), std::string::npos) << errors;
+    }
+
+    // A missing folder is not made: nothing is written.
+    std::filesystem::rename(Levels(), engine.game.path / "Data/Away");
+    testing::internal::CaptureStderr();
+    LEVEL_MANAGER->SaveLevel(true, false);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be saved"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Levels()));
+}
+
+// A child saving a large level over and over is killed at random moments; the file it leaves is
+// always a whole level: the old one or one of the child's saves, never a mix.
+TEST_F(SaveInEngine, ASaveKilledMidWriteLeavesTheOldOrTheNewFileNeverAMix)
+{
+    Enter("Big");
+    GameObject* marker = engine.Find("Marker");
+    ASSERT_NE(marker, nullptr);
+    // Kills spread over the time of a few saves, so that some land while a save writes.
+    const auto saveStart = std::chrono::steady_clock::now();
+    LEVEL_MANAGER->SaveLevel(true, false);
+    const auto saveTime =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - saveStart);
+    ASSERT_GT(ReadFile(Levels() / "Big.txt").size(), 500000u);
+    std::mt19937 random(7);
+    constexpr int Trials = 24;
+    for (int trial = 0; trial < Trials; ++trial)
+    {
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        const std::string before = ReadFile(Levels() / "Big.txt");
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            for (int save = 1; save < 100000; ++save)
+            {
+                marker->GetTransform()->x = static_cast<float>(1000 + 100 * trial + save % 100);
+                LEVEL_MANAGER->SaveLevel(true, false);
+            }
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (4 * saveTime.count() + 1)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        // Whatever is there is the file from before or one whole save of the child: its marker
+        // tells which, and the parent's own save of that state matches it byte for byte.
+        const std::string left = ReadFile(Levels() / "Big.txt");
+        if (left == before)
+            continue;
+        const size_t line = left.find("Marker\n{\n\tPosition = ");
+        ASSERT_NE(line, std::string::npos);
+        marker->GetTransform()->x = std::stof(left.substr(line + 21));
+        LEVEL_MANAGER->SaveLevel(false, false);
+        ASSERT_EQ(left, ReadFile(SavedLevels() / "Big.txt"));
+    }
+    // Interrupted saves may leave their unfinished files, which no scan of levels lists.
+    std::vector<std::string> listed;
+    ListFiles(listed, "Data/Levels", "txt", true);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Alpha.txt", "Big.txt", "LevelTemplate.txt"}));
+}
+
+}  // namespace
