@@ -1,9 +1,18 @@
 #include "menus/console.h"
 
+#include "core/component.h"
+#include "core/object_factory.h"
+#include "render/text_component.h"
+
 namespace Framework
 {
 
 Console* CONSOLE = nullptr;
+
+void Console::Initialize()
+{
+    FACTORY->RegisterCreator("TextComponent", new ComponentCreatorType<TextComponent>(ComponentTypeTextComponent));
+}
 
 void Console::AddLine(const std::string& text)
 {

@@ -30,6 +30,7 @@ public:
     }
     void Update(float) override {}
     std::string GetName() override { return "Console"; }
+    void Initialize() override;
     // Adds a numbered line at the top of the history; the oldest of the twelve is lost.
     void AddLine(const std::string& text);
 

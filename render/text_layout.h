@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/vector_math.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Framework
+{
+
+// One character of the font atlas: its rectangle there (pixels), where the letter's centre
+// stands from the pen and how far the pen then moves (glyph pixels, times the text's scale).
+struct Glyph
+{
+    float atlasX = 0.0f;
+    float atlasY = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    float advance = 0.0f;
+};
+
+constexpr int GlyphCodeCount = 256;
+
+// The 63 glyphs of the "Font" atlas by character code; every other code is all zero.
+const std::array<Glyph, GlyphCodeCount>& FontGlyphs();
+
+// A line of text as one "Font" object per character. Following letters keep to their
+// leader through the game logic's attachments.
+class TextLayout
+{
+public:
+    TextLayout();
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // Spawns the letters of the text on a Space, from a start point, one line.
+    void Build(const std::string& text, int space, int depth, Vec2 start, Vec4 color, float scale);
+    // Destroys the letters still alive and drops their attachments.
+    void Clear();
+
+    bool following = false;
+    Vec2 followOffset;  // of the text start from the leader's position
+    uint32_t leaderId = 0;
+    std::array<Glyph, GlyphCodeCount> glyphs;
+    std::vector<uint32_t> letterIds;  // in text order
+    int32_t fontArchetypeId = 0;
+};
+
+}  // namespace Framework
