@@ -13,6 +13,8 @@ class ButtonBehavior : public Behavior
 {
 public:
     ButtonBehavior();
+    // A click with any button runs the action; hovering darkens the sprite. Also while paused.
+    void OnMessage(Message* message) override;
 
     MenuAction action = nullptr;
 };

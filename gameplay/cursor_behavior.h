@@ -12,6 +12,11 @@ class CursorBehavior : public Behavior
 {
 public:
     CursorBehavior();
+    // Input only posts the mouse's moves on the board: each frame the cursor takes the
+    // newest of them there.
+    void Update(float dt) override;
+    // A mouse move places the cursor just right of and below the mouse.
+    void OnMessage(Message* message) override;
 
     Transform* transform = nullptr;
 };

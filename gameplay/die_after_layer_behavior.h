@@ -5,11 +5,12 @@
 namespace Framework
 {
 
-// An object that goes once its layer is finished.
+// An object that lasts until the next layer start, layer restart or ball drop.
 class DieAfterLayerBehavior : public Behavior
 {
 public:
     DieAfterLayerBehavior();
+    void OnMessage(Message* message) override;
 };
 
 }  // namespace Framework

@@ -10,6 +10,7 @@ class DieOnBallResetBehavior : public Behavior
 {
 public:
     DieOnBallResetBehavior();
+    void OnMessage(Message* message) override;
 };
 
 }  // namespace Framework

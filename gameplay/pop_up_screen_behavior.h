@@ -10,6 +10,8 @@ class PopUpScreenBehavior : public Behavior
 {
 public:
     PopUpScreenBehavior();
+    // A click with any button closes the screen.
+    void OnMessage(Message* message) override;
 };
 
 }  // namespace Framework

@@ -10,6 +10,8 @@ class RotateArrowBehavior : public Behavior
 {
 public:
     RotateArrowBehavior();
+    // Turns the arrows as the block whose arrows are shown turns.
+    void Update(float dt) override;
 };
 
 }  // namespace Framework
