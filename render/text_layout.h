@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/vector_math.h"
+#include "render/text_glyphs.h"
 
 #include <array>
 #include <cstdint>
@@ -9,19 +10,6 @@
 
 namespace Framework
 {
-
-// One character of the font atlas: its rectangle there (pixels), where the letter's centre
-// stands from the pen and how far the pen then moves (glyph pixels, times the text's scale).
-struct Glyph
-{
-    float atlasX = 0.0f;
-    float atlasY = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    float offsetX = 0.0f;
-    float offsetY = 0.0f;
-    float advance = 0.0f;
-};
 
 constexpr int GlyphCodeCount = 256;
 
