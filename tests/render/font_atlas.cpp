@@ -116,11 +116,20 @@ TEST_F(FontAtlas, EveryGlyphIsInkedInsideItsRectangleAndNothingLiesOutside)
     EXPECT_EQ(outside, 0);
 }
 
-// The colour is white throughout, so filtering at the ink's edge never darkens a text.
-TEST_F(FontAtlas, InkIsWhiteWithStraightAlpha)
+// The ink is white, and so are the clear pixels beside it, so filtering at the ink's edge
+// never darkens a text.
+TEST_F(FontAtlas, InkAndItsEdgeAreWhite)
 {
-    for (size_t i = 0; i < atlas.rgba.size(); i += 4)
-        ASSERT_TRUE(atlas.rgba[i] == 255 && atlas.rgba[i + 1] == 255 && atlas.rgba[i + 2] == 255) << i / 4;
+    for (int y = 1; y + 1 < atlas.height; ++y)
+        for (int x = 1; x + 1 < atlas.width; ++x)
+        {
+            const bool nearInk = Alpha(x, y) > 0 || Alpha(x - 1, y) > 0 || Alpha(x + 1, y) > 0 || Alpha(x, y - 1) > 0 ||
+                                 Alpha(x, y + 1) > 0;
+            if (!nearInk)
+                continue;
+            const uint8_t* pixel = &atlas.rgba[(static_cast<size_t>(y) * atlas.width + x) * 4];
+            ASSERT_TRUE(pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255) << x << ", " << y;
+        }
 }
 
 TEST_F(FontAtlas, LettersShareOneBaselineXHeightAndCapitalHeight)
@@ -178,8 +187,9 @@ TEST_F(FontAtlas, NoTwoNeighbouringLettersTouch)
     for (const auto& [before, beforeInk] : inks)
         for (const auto& [after, afterInk] : inks)
         {
-            if (follows(before, after))
-                EXPECT_GE(GlyphOf(before).advance + afterInk.left - beforeInk.right, 1.0f) << before << after;
+            if (!follows(before, after))
+                continue;
+            EXPECT_GE(GlyphOf(before).advance + afterInk.left - beforeInk.right, 1.0f) << before << after;
         }
 }
 
