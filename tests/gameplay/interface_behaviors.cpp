@@ -7,6 +7,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/sound_ids.h"
+#include "audio/verse_recorder.h"
 #include "core/camera.h"
 #include "core/data_file.h"
 #include "core/engine.h"
@@ -14,6 +15,7 @@
 #include "core/message.h"
 #include "core/object_factory.h"
 #include "core/resource.h"
+#include "core/resource_manager.h"
 #include "core/space.h"
 #include "core/transform.h"
 #include "core/windows_system.h"
@@ -109,6 +111,16 @@ protected:
     }
 
     static Vec4 ColorOf(GameObject* object) { return object->GetSprite()->color; }
+
+    // The sprite's colour, to the rounding of the steps that made it.
+    static void ExpectColor(GameObject* object, Vec4 expected, const char* what)
+    {
+        const Vec4 color = ColorOf(object);
+        EXPECT_NEAR(color.x, expected.x, 1e-6f) << what;
+        EXPECT_NEAR(color.y, expected.y, 1e-6f) << what;
+        EXPECT_NEAR(color.z, expected.z, 1e-6f) << what;
+        EXPECT_EQ(color.w, expected.w) << what;
+    }
 
     // The 1280 x 720 window at one unit per pixel with the camera at the origin.
     static int PixelX(float worldX) { return static_cast<int>(worldX + 640.0f); }
@@ -300,19 +312,12 @@ TEST_F(InterfaceBehaviors, HoveringDarkensAButtonByAFifthAndLeavingUndoesIt)
         MoveTo(300, 300);
         const size_t start = Quiet();
         MoveTo(0, 0);
-        const Vec4 hovered = ColorOf(button);
-        EXPECT_NEAR(hovered.x, test.hovered.x, 1e-6f);
-        EXPECT_NEAR(hovered.y, test.hovered.y, 1e-6f);
-        EXPECT_NEAR(hovered.z, test.hovered.z, 1e-6f);
-        EXPECT_EQ(hovered.w, test.hovered.w);
+        ExpectColor(button, test.hovered, "hovered");
         ExpectHeard(HoverEvent, start, "entering");
 
         const size_t leaving = Quiet();
         MoveTo(300, 300);
-        const Vec4 left = ColorOf(button);
-        EXPECT_NEAR(left.x, test.left.x, 1e-6f);
-        EXPECT_NEAR(left.y, test.left.y, 1e-6f);
-        EXPECT_NEAR(left.z, test.left.z, 1e-6f);
+        ExpectColor(button, test.left, "left");
         ExpectSilent(leaving, "leaving");
         button->Destroy();
         Frame();
@@ -490,3 +495,111 @@ TEST_F(InterfaceBehaviors, DyingObjectsGoAtTheirMessagesAndNotBefore)
 }
 
 }  // namespace
+
+// The shipped volume bars: the minus and the plus at their ends step their own volume by a
+// tenth and their picture by a frame, within 0 to 1.
+class VolumeBars : public InterfaceBehaviors
+{
+protected:
+    GameObject* Bar(const char* name)
+    {
+        GameObject* bar = FACTORY->CreateObject(RESOURCE_MANAGER->FindArchetype(name), SpaceInterface, nullptr);
+        EXPECT_NE(bar, nullptr) << name;
+        bar->GetSprite()->SetFrame(8);
+        return bar;
+    }
+
+    static unsigned FrameOf(GameObject* bar)
+    {
+        const Sprite* sprite = bar->GetSprite();
+        return sprite->animations[sprite->currentAnimation].currentFrame;
+    }
+
+    static VerseRecorder& Recorder() { return LEVEL_MANAGER->verseRecorder; }
+
+    // The bar's minus and plus, where the options menu puts a bar at the origin.
+    static constexpr float Minus = -82.0f;
+    static constexpr float Plus = 82.0f;
+};
+
+TEST_F(VolumeBars, EachBarStepsItsOwnVolumeAndFrameWithinTheirRange)
+{
+    struct Case
+    {
+        const char* bar;
+        float VerseRecorder::*volume;
+    } cases[] = {
+        {"MainVolumeAdjust", &VerseRecorder::mainVolume},
+        {"MusicVolumeAdjust", &VerseRecorder::musicVolume},
+        {"EffectVolumeAdjust", &VerseRecorder::effectsVolume},
+    };
+    for (size_t index = 0; index < std::size(cases); ++index)
+    {
+        const Case& test = cases[index];
+        SCOPED_TRACE(test.bar);
+        GameObject* bar = Bar(test.bar);
+        ASSERT_EQ(Recorder().*test.volume, 0.8f);
+        Click(0, Plus, 0);
+        Click(0, Plus, 0);
+        EXPECT_EQ(Recorder().*test.volume, 1.0f);
+        EXPECT_EQ(FrameOf(bar), 10u);
+        MoveTo(Plus, 0);
+        const size_t start = Quiet();
+        Click(0, Plus, 0);
+        EXPECT_EQ(Recorder().*test.volume, 1.0f);
+        EXPECT_EQ(FrameOf(bar), 10u);
+        ExpectHeard(ClickEvent, start, "a click at the top");
+
+        for (int click = 0; click < 10; ++click)
+            Click(0, Minus, 0);
+        EXPECT_EQ(Recorder().*test.volume, 0.0f);
+        EXPECT_EQ(FrameOf(bar), 0u);
+        for (int click = 0; click < 10; ++click)
+            Click(0, Plus, 0);
+        EXPECT_EQ(Recorder().*test.volume, 1.0f);
+        EXPECT_EQ(FrameOf(bar), 10u);
+
+        // The bars still to come are left as they were.
+        for (size_t later = index + 1; later < std::size(cases); ++later)
+            EXPECT_EQ(Recorder().*cases[later].volume, 0.8f) << cases[later].bar;
+        bar->Destroy();
+        Frame();
+    }
+}
+
+TEST_F(VolumeBars, EightStepsDownFromTheStartReachNothing)
+{
+    GameObject* bar = Bar("MusicVolumeAdjust");
+    for (int click = 0; click < 8; ++click)
+        Click(0, Minus, 0);
+    EXPECT_EQ(Recorder().musicVolume, 0.0f);
+    EXPECT_EQ(FrameOf(bar), 0u);
+}
+
+TEST_F(VolumeBars, ARightClickDoesNothingNotEvenTheClick)
+{
+    GameObject* bar = Bar("MainVolumeAdjust");
+    MoveTo(Plus, 0);
+    const size_t start = Quiet();
+    Click(1, Plus, 0);
+    Click(1, Minus, 0);
+    EXPECT_EQ(Recorder().mainVolume, 0.8f);
+    EXPECT_EQ(FrameOf(bar), 8u);
+    ExpectSilent(start, "right clicks");
+}
+
+TEST_F(VolumeBars, HoveringLightsTheBarAndWorksWhilePaused)
+{
+    GameObject* bar = Bar("EffectVolumeAdjust");
+    Broadcast(MessageSetGamePaused(true));
+    MoveTo(0, 200);
+    EXPECT_EQ(bar->GetSprite()->color.w, 0.8f);
+    const size_t start = Quiet();
+    MoveTo(Plus, 0);
+    EXPECT_EQ(bar->GetSprite()->color.w, 1.0f);
+    ExpectHeard(HoverEvent, start, "entering");
+    Click(0, Plus, 0);
+    EXPECT_FLOAT_EQ(Recorder().effectsVolume, 0.9f);
+    MoveTo(0, 200);
+    EXPECT_EQ(bar->GetSprite()->color.w, 0.8f);
+}
