@@ -2,6 +2,7 @@
 
 #include "images.h"
 
+#include "font_atlas.h"
 #include "text.h"
 
 #include <cmath>
@@ -219,6 +220,93 @@ Canvas Uniblock() { return BlockImage(120.0f, 24.0f, Chalk, 0.3f); }
 // A fixed block the ball must hit, 80 x 24, solid in the completion green.
 Canvas RequiredBlock() { return BlockImage(80.0f, 24.0f, Accent, 0.85f); }
 
+// The interface's panel colours.
+const Color Panel = Hex(0x141C33, 0.85f);
+const Color PanelEdge = WithAlpha(Chalk, 0.5f);
+
+// A pointer 32 x 48 with its tip 12 left of and 18 above the middle, where the cursor
+// behaviour puts the mouse: chalk with a dark edge, so it shows on the stage and on white.
+Canvas Cursor()
+{
+    Canvas picture(static_cast<int>(D(32)), static_cast<int>(D(48)));
+    // The head, a convex outline in drawing order, is inside where it is inside every edge.
+    const Point head[] = {At(4, 6), At(4, 34), At(11, 28), At(24, 27)};
+    const Distance arrow = [=](Point p)
+    {
+        float distance = -1e9f;
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const Point from = head[corner], to = head[(corner + 1) % 4];
+            const float length = std::hypot(to.x - from.x, to.y - from.y);
+            distance =
+                std::fmax(distance, ((to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x)) / length);
+        }
+        return std::fmin(distance, SegmentDistance(p, At(12, 28), At(18, 40), D(2.5f)));
+    };
+    picture.Draw([=](Point p) { return arrow(p) - D(1.5f); }, StageTop);
+    picture.Draw(arrow, Chalk);
+    return picture.Reduced(Detail);
+}
+
+// The button that ends a drop, 64 across: a round panel with a stop square.
+Canvas StopButton()
+{
+    Canvas picture(static_cast<int>(D(72)), static_cast<int>(D(72)));
+    const Point centre = At(36, 36);
+    picture.Draw([=](Point p) { return CircleDistance(p, centre, D(30.0f)); }, Panel);
+    picture.Draw(Outline([=](Point p) { return CircleDistance(p, centre, D(29.0f)); }, D(1.0f)), PanelEdge);
+    Canvas mask = Mask(picture);
+    mask.Draw([=](Point p) { return RoundedBoxDistance(p, centre, At(11, 11), D(3.0f)); }, Chalk);
+    Glow(picture, mask, Chalk, WithAlpha(Chalk, 0.5f), 3.0f);
+    return picture.Reduced(Detail);
+}
+
+// The volume bar's eleven frames in a row, 10 apart: a minus and a plus at the ends, and ten
+// steps between them of which frame k lights the first k.
+Canvas VolumeBar()
+{
+    constexpr int Frames = 11;
+    constexpr float FrameWidth = 200.0f, FrameHeight = 40.0f, Gap = 10.0f;
+    Canvas picture(static_cast<int>(D(Frames * FrameWidth + (Frames - 1) * Gap)), static_cast<int>(D(FrameHeight)));
+    for (int frame = 0; frame < Frames; ++frame)
+    {
+        const float left = static_cast<float>(frame) * (FrameWidth + Gap);
+        const Point middle = At(left + FrameWidth / 2, FrameHeight / 2);
+        picture.Draw([=](Point p)
+                     { return RoundedBoxDistance(p, middle, At(FrameWidth / 2 - 1, FrameHeight / 2 - 1), D(8)); },
+                     Panel);
+        picture.Draw(
+            Outline([=](Point p)
+                    { return RoundedBoxDistance(p, middle, At(FrameWidth / 2 - 2, FrameHeight / 2 - 2), D(7)); },
+                    D(1.0f)),
+            PanelEdge);
+        Canvas mask = Mask(picture);
+        const Point minus = At(left + 18, FrameHeight / 2), plus = At(left + FrameWidth - 18, FrameHeight / 2);
+        mask.Draw(
+            [=](Point p) {
+                return SegmentDistance(p, {minus.x - D(7), minus.y}, {minus.x + D(7), minus.y}, D(2));
+            },
+            Chalk);
+        mask.Draw(
+            [=](Point p)
+            {
+                return std::fmin(SegmentDistance(p, {plus.x - D(7), plus.y}, {plus.x + D(7), plus.y}, D(2)),
+                                 SegmentDistance(p, {plus.x, plus.y - D(7)}, {plus.x, plus.y + D(7)}, D(2)));
+            },
+            Chalk);
+        for (int step = 0; step < 10; ++step)
+        {
+            const float x = left + 42 + static_cast<float>(step) * 12.0f;
+            const float height = 8.0f + static_cast<float>(step) * 1.6f;
+            const Point centre = At(x + 4, FrameHeight / 2 + 12 - height / 2);
+            mask.Draw([=](Point p) { return RoundedBoxDistance(p, centre, At(4, height / 2), D(2)); },
+                      step < frame ? Layer1 : Staff);
+        }
+        Glow(picture, mask, Chalk, WithAlpha(Layer1, 0.4f), 3.0f);
+    }
+    return picture.Reduced(Detail);
+}
+
 }  // namespace
 
 const std::vector<Image>& Images()
@@ -239,6 +327,10 @@ const std::vector<Image>& Images()
         {"Ball", &Ball},
         {"Uniblock", &Uniblock},
         {"RequiredBlock", &RequiredBlock},
+        {"Font", &FontAtlas},
+        {"Cursor", &Cursor},
+        {"StopButton", &StopButton},
+        {"VolumeBar", &VolumeBar},
     };
     return images;
 }
