@@ -98,6 +98,16 @@ protected:
         return object;
     }
 
+    // An object of a shipped archetype.
+    GameObject* Shipped(const char* archetype, int space, float x = 0.0f, float y = 0.0f)
+    {
+        GameObject* object = FACTORY->CreateObject(RESOURCE_MANAGER->FindArchetype(archetype), space, nullptr);
+        EXPECT_NE(object, nullptr) << archetype;
+        object->GetTransform()->x = x;
+        object->GetTransform()->y = y;
+        return object;
+    }
+
     GameObject* Button(const std::string& color = "1.0 1.0 1.0 1.0", float x = 0.0f, float y = 0.0f)
     {
         return Make("Button", SpriteBlock(color) + AreaBlock("Button", 50) + LogicBlock("ButtonBehavior"),
@@ -326,7 +336,7 @@ TEST_F(InterfaceBehaviors, HoveringDarkensAButtonByAFifthAndLeavingUndoesIt)
 
 TEST_F(InterfaceBehaviors, TheCursorFollowsTheMouse)
 {
-    GameObject* cursor = Make("Cursor", SpriteBlock("1.0 1.0 1.0 1.0") + LogicBlock("CursorBehavior"), SpaceInterface);
+    GameObject* cursor = Shipped("Cursor", SpaceInterface);
     for (Vec2 mouse : {Vec2{100, -50}, Vec2{-300, 200}})
     {
         MoveTo(mouse.x, mouse.y);
@@ -368,9 +378,7 @@ protected:
     {
         InterfaceBehaviors::SetUp();
         LEVEL_MANAGER->currentLayer = SpaceLayer2;
-        button = Make("StopButton",
-                      SpriteBlock("1.0 1.0 1.0 0.0") + AreaBlock("Stop", 50) + LogicBlock("ResetButtonBehavior"),
-                      SpaceInterface, 500, 300);
+        button = Shipped("StopButton", SpaceInterface, 500, 300);
         for (int space : {SpaceLayer2, SpaceLayer2, SpaceLayer3})
             balls.push_back(Make("Ball", "", space, 10.0f * static_cast<float>(balls.size()), 100));
     }
@@ -503,8 +511,7 @@ class VolumeBars : public InterfaceBehaviors
 protected:
     GameObject* Bar(const char* name)
     {
-        GameObject* bar = FACTORY->CreateObject(RESOURCE_MANAGER->FindArchetype(name), SpaceInterface, nullptr);
-        EXPECT_NE(bar, nullptr) << name;
+        GameObject* bar = Shipped(name, SpaceInterface);
         bar->GetSprite()->SetFrame(8);
         return bar;
     }
