@@ -5,6 +5,7 @@
 #include "stb_image.h"
 #include "stb_image_write.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gfx
@@ -118,6 +119,36 @@ Result CooperativeLevel::BeginReset(const PresentParameters& parameters, bool fa
     windowed = parameters.windowed;
     lost = false;
     return Result::Ok;
+}
+
+int FullMipChainLevels(int width, int height)
+{
+    int levels = 1;
+    for (int size = std::max(width, height); size > 1; size /= 2)
+        ++levels;
+    return levels;
+}
+
+Texture* TextureStore::Keep(std::unique_ptr<DeviceTexture> texture)
+{
+    if (texture->renderTarget)
+        ++level.defaultPoolObjects;
+    textures.push_back(std::move(texture));
+    return textures.back().get();
+}
+
+std::unique_ptr<DeviceTexture> TextureStore::Take(const Texture* texture)
+{
+    const auto found =
+        std::find_if(textures.begin(), textures.end(),
+                     [texture](const std::unique_ptr<DeviceTexture>& kept) { return kept.get() == texture; });
+    if (found == textures.end())
+        return nullptr;
+    std::unique_ptr<DeviceTexture> taken = std::move(*found);
+    textures.erase(found);
+    if (taken->renderTarget)
+        --level.defaultPoolObjects;
+    return taken;
 }
 
 }  // namespace gfx

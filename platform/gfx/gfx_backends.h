@@ -4,6 +4,9 @@
 
 #include "platform/gfx/gfx.h"
 
+#include <memory>
+#include <vector>
+
 namespace gfx
 {
 
@@ -39,6 +42,46 @@ private:
     os::Window* window;
     bool windowed;
     bool lost = false;
+};
+
+// Levels of a full mip chain for an image of this size, halving down to 1 x 1.
+int FullMipChainLevels(int width, int height);
+
+// What the textures of every backend carry.
+class DeviceTexture : public Texture
+{
+public:
+    DeviceTexture(int width, int height, int mipLevels, bool renderTarget)
+        : renderTarget(renderTarget), width(width), height(height), mipLevels(mipLevels)
+    {
+    }
+    int Width() const override { return width; }
+    int Height() const override { return height; }
+    int MipLevels() const override { return mipLevels; }
+
+    const bool renderTarget;  // a default-pool object: Reset waits until it is released
+
+private:
+    int width;
+    int height;
+    int mipLevels;
+};
+
+// The textures a device owns until they are released or the device goes. Render targets
+// count among the level's default-pool objects while the store holds them.
+class TextureStore
+{
+public:
+    explicit TextureStore(CooperativeLevel& level) : level(level) {}
+
+    Texture* Keep(std::unique_ptr<DeviceTexture> texture);
+    // The texture handed back to its caller, or null when it is none of this store's.
+    std::unique_ptr<DeviceTexture> Take(const Texture* texture);
+    void Clear() { textures.clear(); }
+
+private:
+    CooperativeLevel& level;
+    std::vector<std::unique_ptr<DeviceTexture>> textures;
 };
 
 }  // namespace gfx

@@ -165,20 +165,24 @@ void ApplyRenderStates(const GlShared& shared)
     }
 }
 
-class GlTexture : public Texture
+// Its GL name goes with it while the context lives.
+class GlTexture : public DeviceTexture
 {
 public:
-    GlTexture(GLuint name, int width, int height, int mipLevels, bool renderTarget)
-        : name(name), width(width), height(height), mipLevels(mipLevels), renderTarget(renderTarget)
+    GlTexture(std::shared_ptr<GlShared> shared, GLuint name, int width, int height, int mipLevels, bool renderTarget)
+        : DeviceTexture(width, height, mipLevels, renderTarget), name(name), shared(std::move(shared))
     {
     }
-    int Width() const override { return width; }
-    int Height() const override { return height; }
-    int MipLevels() const override { return mipLevels; }
+    ~GlTexture() override
+    {
+        if (shared->alive)
+            shared->DeleteTexture(name);
+    }
 
-    GLuint name;
-    int width, height, mipLevels;
-    bool renderTarget;
+    const GLuint name;
+
+private:
+    std::shared_ptr<GlShared> shared;
 };
 
 class GlSurface : public Surface
@@ -726,7 +730,7 @@ class GlDevice : public Device
 {
 public:
     GlDevice(os::Window* window, const PresentParameters& parameters)
-        : level(window, parameters.windowed), shared(std::make_shared<GlShared>())
+        : level(window, parameters.windowed), textures(level), shared(std::make_shared<GlShared>())
     {
         shared->level = &level;
     }
@@ -735,12 +739,8 @@ public:
     {
         if (!shared->alive)
             return;
+        textures.Clear();
         const GlFunctions& gl = shared->gl;
-        for (GlTexture* texture : textures)
-        {
-            gl.DeleteTextures(1, &texture->name);
-            delete texture;
-        }
         gl.DeleteTextures(1, &shared->whiteTexture);
         gl.DeleteTextures(1, &backBufferTexture);
         gl.DeleteFramebuffers(1, &backBuffer);
@@ -907,10 +907,8 @@ public:
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         gl.GenerateMipmap(GL_TEXTURE_2D);
         stbi_image_free(pixels);
-        int levels = 1;
-        for (int size = std::max(width, height); size > 1; size /= 2)
-            ++levels;
-        return Keep(new GlTexture(name, width, height, levels, false));
+        return textures.Keep(
+            std::make_unique<GlTexture>(shared, name, width, height, FullMipChainLevels(width, height), false));
     }
 
     Texture* CreateRenderTarget(int width, int height) override
@@ -922,22 +920,10 @@ public:
         gl.GenTextures(1, &name);
         shared->BindForLoading(name);
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        ++level.defaultPoolObjects;
-        return Keep(new GlTexture(name, width, height, 1, true));
+        return textures.Keep(std::make_unique<GlTexture>(shared, name, width, height, 1, true));
     }
 
-    void ReleaseTexture(Texture* texture) override
-    {
-        const auto found = std::find(textures.begin(), textures.end(), texture);
-        if (found == textures.end())
-            return;
-        GlTexture* glTexture = *found;
-        if (glTexture->renderTarget)
-            --level.defaultPoolObjects;
-        shared->DeleteTexture(glTexture->name);
-        textures.erase(found);
-        delete glTexture;
-    }
+    void ReleaseTexture(Texture* texture) override { textures.Take(texture); }
 
     std::unique_ptr<Surface> GetBackBuffer() override { return std::make_unique<GlSurface>(shared); }
 
@@ -986,12 +972,6 @@ public:
     }
 
 private:
-    Texture* Keep(GlTexture* texture)
-    {
-        textures.push_back(texture);
-        return texture;
-    }
-
     // The window system makes a full-screen window cover its monitor; the device only sizes
     // the back buffer, by the parameters or by the window when they give 0.
     void ApplyMode(const PresentParameters& parameters)
@@ -1049,8 +1029,8 @@ private:
     }
 
     CooperativeLevel level;
+    TextureStore textures;
     std::shared_ptr<GlShared> shared;
-    std::vector<GlTexture*> textures;
     bool hasDefaultFramebuffer = false;
     GLuint vertexArray = 0;
     GLuint userBuffer = 0;

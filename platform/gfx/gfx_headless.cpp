@@ -5,7 +5,6 @@
 
 #include "stb_image.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -49,20 +48,15 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-class HeadlessTexture : public Texture
+class HeadlessTexture : public DeviceTexture
 {
 public:
-    HeadlessTexture(std::string name, int width, int height, int mipLevels)
-        : name(std::move(name)), width(width), height(height), mipLevels(mipLevels)
+    HeadlessTexture(std::string name, int width, int height, int mipLevels, bool renderTarget)
+        : DeviceTexture(width, height, mipLevels, renderTarget), name(std::move(name))
     {
     }
-    int Width() const override { return width; }
-    int Height() const override { return height; }
-    int MipLevels() const override { return mipLevels; }
 
     std::string name;
-    int width, height, mipLevels;
-    bool renderTarget = false;
 };
 
 std::string TextureName(const Texture* texture)
@@ -174,12 +168,9 @@ public:
 class HeadlessDevice : public Device
 {
 public:
-    HeadlessDevice(os::Window* window, const PresentParameters& parameters) : level(window, parameters.windowed) {}
-
-    ~HeadlessDevice() override
+    HeadlessDevice(os::Window* window, const PresentParameters& parameters)
+        : level(window, parameters.windowed), textures(level)
     {
-        for (HeadlessTexture* texture : textures)
-            delete texture;
     }
 
     Result TestCooperativeLevel() override
@@ -265,32 +256,18 @@ public:
         Record("device", "CreateTextureFromFile", path + (readable ? "" : " failed"));
         if (!readable)
             return nullptr;
-        int levels = 1;
-        for (int size = std::max(width, height); size > 1; size /= 2)
-            ++levels;
-        return Keep(new HeadlessTexture(BaseName(path), width, height, levels));
+        return textures.Keep(
+            std::make_unique<HeadlessTexture>(BaseName(path), width, height, FullMipChainLevels(width, height), false));
     }
     Texture* CreateRenderTarget(int width, int height) override
     {
         Record("device", "CreateRenderTarget", std::to_string(width) + " " + std::to_string(height));
-        auto* texture = new HeadlessTexture("render target", width, height, 1);
-        texture->renderTarget = true;
-        ++level.defaultPoolObjects;
-        return Keep(texture);
+        return textures.Keep(std::make_unique<HeadlessTexture>("render target", width, height, 1, true));
     }
     void ReleaseTexture(Texture* texture) override
     {
-        auto* headlessTexture = static_cast<HeadlessTexture*>(texture);
-        for (size_t i = 0; i < textures.size(); ++i)
-            if (textures[i] == headlessTexture)
-            {
-                Record("device", "ReleaseTexture", headlessTexture->name);
-                if (headlessTexture->renderTarget)
-                    --level.defaultPoolObjects;
-                textures.erase(textures.begin() + static_cast<long>(i));
-                delete headlessTexture;
-                return;
-            }
+        if (const auto released = textures.Take(texture))
+            Record("device", "ReleaseTexture", static_cast<const HeadlessTexture&>(*released).name);
     }
     std::unique_ptr<Surface> GetBackBuffer() override
     {
@@ -337,14 +314,8 @@ private:
         return "?";
     }
 
-    Texture* Keep(HeadlessTexture* texture)
-    {
-        textures.push_back(texture);
-        return texture;
-    }
-
     CooperativeLevel level;
-    std::vector<HeadlessTexture*> textures;
+    TextureStore textures;
     bool inScene = false;
 };
 
