@@ -317,11 +317,11 @@ class GlEffect : public Effect
 
     struct Uniform
     {
-        GLint location;
-        GLenum type;
-        size_t parameter;
-        GLuint unit;     // samplers only
-        GLuint sampler;  // samplers only
+        GLint location = -1;
+        GLenum type = 0;
+        size_t parameter = 0;
+        GLuint unit = 0;     // samplers only
+        GLuint sampler = 0;  // samplers only
         // What the program holds now, so unchanged values are not sent again.
         bool sent = false;
         float sentValues[16] = {};
@@ -509,7 +509,7 @@ private:
             const GLint location = gl.GetUniformLocation(pass.program, name);
             if (location < 0 || size != 1)
                 continue;
-            Uniform uniform{location, type, ParameterIndex(name), 0, 0, false, {}, 0};
+            Uniform uniform{.location = location, .type = type, .parameter = ParameterIndex(name)};
             if (type == GL_SAMPLER_2D)
             {
                 uniform.unit = units++;
