@@ -8,6 +8,10 @@
 #include "core/resource_manager.h"
 #include "input_physics/input.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 namespace Framework
 {
 
@@ -27,6 +31,17 @@ Vec2 EffectiveInternalSize(float width, float height)
     if (width > 0.0f && height > 0.0f)
         return {width, height};
     return {ConstructionWidth, ConstructionHeight};
+}
+
+// How much a size must shrink to fit the bounds (1 when it fits); a bound of 0 is unknown.
+float ShrinkToFit(float width, float height, float maxWidth, float maxHeight)
+{
+    float scale = 1.0f;
+    if (maxWidth > 0.0f && width > maxWidth)
+        scale = std::min(scale, maxWidth / width);
+    if (maxHeight > 0.0f && height > maxHeight)
+        scale = std::min(scale, maxHeight / height);
+    return scale;
 }
 }  // namespace
 
@@ -156,17 +171,45 @@ void WindowsSystem::SetWindowSize(float width, float height)
     if (!askedForMode && width == windowWidth && height == windowHeight)
         return;
 
+    const Vec2 asked = askedForMode ? EffectiveInternalSize(internalWidth, internalHeight) : Vec2{width, height};
+    const Vec2 size = fullscreen ? Vec2{monitorWidth, monitorHeight} : FitWindow(asked.x, asked.y);
+    ApplyWindowSize(size.x, size.y);
+}
+
+bool WindowsSystem::LimitToDevice(float maxWidth, float maxHeight)
+{
+    deviceMaxWidth = maxWidth;
+    deviceMaxHeight = maxHeight;
+    if (fullscreen || ShrinkToFit(windowWidth, windowHeight, maxWidth, maxHeight) == 1.0f)
+        return false;
+    const Vec2 size = FitWindow(windowWidth, windowHeight);
+    ApplyWindowSize(size.x, size.y);
+    return true;
+}
+
+// A window beyond what the display can take fails at its first present (an X error ends
+// the game), so it shrinks to the largest size of the same shape that fits.
+Vec2 WindowsSystem::FitWindow(float width, float height) const
+{
+    const float byMonitor = monitorInfo.boundsWindows ? ShrinkToFit(width, height, monitorWidth, monitorHeight) : 1.0f;
+    const float byDevice = ShrinkToFit(width, height, deviceMaxWidth, deviceMaxHeight);
+    const float scale = std::min(byMonitor, byDevice);
+    if (scale == 1.0f)
+        return {width, height};
+    const Vec2 fitted{std::max(std::floor(width * scale), 1.0f), std::max(std::floor(height * scale), 1.0f)};
+    const bool monitorLimits = byMonitor <= byDevice;
+    std::fprintf(stderr,
+                 "Halvendrift: window %.10g x %.10g does not fit the %s (%.10g x %.10g): shrunk to %.10g x %.10g, "
+                 "same aspect ratio\n",
+                 width, height, monitorLimits ? "monitor" : "graphics device",
+                 monitorLimits ? monitorWidth : deviceMaxWidth, monitorLimits ? monitorHeight : deviceMaxHeight,
+                 fitted.x, fitted.y);
+    return fitted;
+}
+
+void WindowsSystem::ApplyWindowSize(float width, float height)
+{
     const Vec2 internalSize = EffectiveInternalSize(internalWidth, internalHeight);
-    if (fullscreen)
-    {
-        width = monitorWidth;
-        height = monitorHeight;
-    }
-    else if (askedForMode)
-    {
-        width = internalSize.x;
-        height = internalSize.y;
-    }
     windowWidth = width;
     windowHeight = height;
 

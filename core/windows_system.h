@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/system.h"
+#include "core/vector_math.h"
 #include "platform/os/os.h"
 
 #include <cstdint>
@@ -25,8 +26,11 @@ public:
     void Initialize() override;
     void SendMessage(Message* message) override;
 
-    // Client size in pixels; (0, 0) asks for the size that fits the current mode.
+    // Client size in pixels; (0, 0) asks for the size that fits the current mode. A windowed
+    // client larger than the monitor or the graphics device shrinks to fit, keeping its shape.
     void SetWindowSize(float width, float height);
+    // The largest client the graphics device can draw; true when the window had to shrink.
+    bool LimitToDevice(float maxWidth, float maxHeight);
 
     os::Window* hwnd = nullptr;
     os::Module* instance = nullptr;
@@ -46,6 +50,13 @@ public:
     std::string userFolder;  // Documents/Quorvel/Halvendrift/
     os::Cursor* normalCursor = nullptr;
     os::Cursor* alternateCursor = nullptr;
+    float deviceMaxWidth = 0.0f;  // 0 until the graphics device is known
+    float deviceMaxHeight = 0.0f;
+
+private:
+    // The windowed client within the monitor and the device, said on standard error when shrunk.
+    Vec2 FitWindow(float width, float height) const;
+    void ApplyWindowSize(float width, float height);
 };
 
 extern WindowsSystem* WINDOWS;

@@ -172,6 +172,11 @@ void Graphics::Initialize()
     // Without a device nothing is drawn and no texture loads; the game still runs.
     if (device)
     {
+        // A window larger than the device can draw shrinks before anything takes its size.
+        const gfx::DeviceLimits limits = device->GetLimits();
+        if (WINDOWS->LimitToDevice(static_cast<float>(limits.MaxBackBufferWidth()),
+                                   static_cast<float>(limits.MaxBackBufferHeight())))
+            device->Reset(presentParameters);
         CreateResources();
         SetRenderStates();
         font = device->CreateFont({FontHeight, FontWidth, FontWeight, "Arial"});

@@ -15,6 +15,7 @@
 
 #include "platform/os/os.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -200,10 +201,26 @@ struct Image
 bool SaveImage(const std::string& path, const Image& image);
 bool LoadImage(const std::string& path, Image& image);
 
+// The largest sizes a device can draw into, in pixels.
+struct DeviceLimits
+{
+    int maxTextureSize = 0;
+    int maxViewportWidth = 0;
+    int maxViewportHeight = 0;
+    int maxRenderbufferSize = 0;
+
+    // The back buffer is a texture behind a viewport, so every limit holds for it.
+    int MaxBackBufferWidth() const { return std::min({maxTextureSize, maxViewportWidth, maxRenderbufferSize}); }
+    int MaxBackBufferHeight() const { return std::min({maxTextureSize, maxViewportHeight, maxRenderbufferSize}); }
+};
+
 class Device
 {
 public:
     virtual ~Device() = default;
+
+    // Fixed for the device's life; the headless backend reports 8192 for each.
+    virtual DeviceLimits GetLimits() const = 0;
 
     virtual Result TestCooperativeLevel() = 0;
     virtual Result Reset(PresentParameters& parameters) = 0;

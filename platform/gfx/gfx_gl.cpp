@@ -770,6 +770,12 @@ public:
         SDL_GL_SetSwapInterval(parameters.presentImmediately ? 0 : 1);
 
         const GlFunctions& gl = shared->gl;
+        GLint viewport[2] = {};
+        gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &limits.maxTextureSize);
+        gl.GetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+        gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limits.maxRenderbufferSize);
+        limits.maxViewportWidth = viewport[0];
+        limits.maxViewportHeight = viewport[1];
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
         hasDefaultFramebuffer = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         gl.GenVertexArrays(1, &vertexArray);
@@ -786,6 +792,8 @@ public:
         ApplyRenderStates(*shared);
         return true;
     }
+
+    DeviceLimits GetLimits() const override { return limits; }
 
     Result TestCooperativeLevel() override { return level.Test(); }
 
@@ -1031,6 +1039,7 @@ private:
     CooperativeLevel level;
     TextureStore textures;
     std::shared_ptr<GlShared> shared;
+    DeviceLimits limits;
     bool hasDefaultFramebuffer = false;
     GLuint vertexArray = 0;
     GLuint userBuffer = 0;

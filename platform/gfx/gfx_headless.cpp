@@ -173,6 +173,7 @@ public:
     {
     }
 
+    DeviceLimits GetLimits() const override { return {kMaxSize, kMaxSize, kMaxSize, kMaxSize}; }
     Result TestCooperativeLevel() override
     {
         const Result result = level.Test();
@@ -313,6 +314,8 @@ private:
         }
         return "?";
     }
+
+    static constexpr int kMaxSize = 8192;
 
     CooperativeLevel level;
     TextureStore textures;

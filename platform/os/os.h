@@ -131,6 +131,9 @@ struct MonitorInfo
     Rect monitor;  // the whole display, desktop pixels
     Rect work;     // the part not covered by panels
     bool primary = false;
+    // Whether a window larger than the display fails to show; with no desktop (SDL's
+    // offscreen driver) the display is nominal and a window may be any size.
+    bool boundsWindows = true;
 };
 
 Module* ThisModule();

@@ -282,6 +282,7 @@ public:
         info.monitor = Rect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
         info.work = Rect{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
         info.primary = index == 0;
+        info.boundsWindows = !HasNoDesktop();
         return info;
     }
 

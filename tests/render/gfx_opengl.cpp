@@ -245,4 +245,19 @@ TEST_F(OpenGlDevice, ResetResizesTheBackBufferAndWaitsForRenderTargets)
     EXPECT_EQ(PixelAt(image, 31, 15), (Pixel{0, 0, 255}));
 }
 
+TEST_F(OpenGlDevice, TheLargestBackBufferItReportsIsOneItCanDraw)
+{
+    const gfx::DeviceLimits limits = device->GetLimits();
+    EXPECT_GE(limits.MaxBackBufferWidth(), 1920);
+    EXPECT_GE(limits.MaxBackBufferHeight(), 1080);
+    gfx::PresentParameters widest = parameters;
+    widest.backBufferWidth = static_cast<uint32_t>(limits.MaxBackBufferWidth());
+    widest.backBufferHeight = 2;
+    ASSERT_EQ(device->Reset(widest), gfx::Result::Ok);
+    device->Clear(0x0000FF00);
+    const gfx::Image image = device->ReadPixels();
+    ASSERT_EQ(image.width, limits.MaxBackBufferWidth());
+    EXPECT_EQ(PixelAt(image, image.width - 1, 1), (Pixel{0, 255, 0}));
+}
+
 }  // namespace
