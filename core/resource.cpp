@@ -1,10 +1,25 @@
 #include "core/resource.h"
 
+#include "core/diagnostics.h"
 #include "gameplay/level_file.h"
+#include "platform/os/os.h"
 #include "render/graphics.h"
 
 namespace Framework
 {
+
+namespace
+{
+
+// A resource file that will not open leaves its resource empty, and says why on standard error.
+const std::string& Checked(const std::string& path)
+{
+    if (const std::string problem = os::FileProblem(path); !problem.empty())
+        ReportFileProblem(path, problem);
+    return path;
+}
+
+}  // namespace
 
 std::string StripTxt(const std::string& fileName)
 {
@@ -23,7 +38,10 @@ TextureResource::~TextureResource()
         GRAPHICS->ReleaseTexture(texture);
 }
 
-void TextureResource::ReadDataFile() { descriptor = ReadFlatFile(FilePath(FilePathImage, name + ".txt").fullPath); }
+void TextureResource::ReadDataFile()
+{
+    descriptor = ReadFlatFile(Checked(FilePath(FilePathImage, name + ".txt").fullPath));
+}
 
 void TextureResource::Load()
 {
@@ -40,7 +58,7 @@ void LevelResource::ReadDataFile()
 {
     const int folder = type == ResourceSavedLevel ? FilePathSavedLevel : FilePathLevel;
     LevelHeader header;
-    ReadLevelBlocks(ReadBlockFile(FilePath(folder, name + ".txt").fullPath), header, objectBlocks);
+    ReadLevelBlocks(ReadBlockFile(Checked(FilePath(folder, name + ".txt").fullPath)), header, objectBlocks);
     audioGroup = header.audioGroup;
     chargeMax = header.chargeMax;
     chargeIncrement = header.chargeIncrement;
@@ -51,7 +69,10 @@ ArchetypeResource::ArchetypeResource(const std::string& fileName) : Resource(Str
     ReadDataFile();
 }
 
-void ArchetypeResource::ReadDataFile() { blocks = ReadBlockFile(FilePath(FilePathArchetype, name + ".txt").fullPath); }
+void ArchetypeResource::ReadDataFile()
+{
+    blocks = ReadBlockFile(Checked(FilePath(FilePathArchetype, name + ".txt").fullPath));
+}
 
 ShaderResource::ShaderResource(const std::string& fileName)
     : Resource(fileName, ResourceShader), path(FilePathShader, fileName)
@@ -60,6 +81,9 @@ ShaderResource::ShaderResource(const std::string& fileName)
 
 ConfigResource::ConfigResource() : Resource("ConfigFile", ResourceConfig) { ReadDataFile(); }
 
-void ConfigResource::ReadDataFile() { blocks = ReadBlockFile(FilePath(FilePathData, "ConfigFile.txt").fullPath); }
+void ConfigResource::ReadDataFile()
+{
+    blocks = ReadBlockFile(Checked(FilePath(FilePathData, "ConfigFile.txt").fullPath));
+}
 
 }  // namespace Framework

@@ -1,8 +1,10 @@
 #include "core/resource_manager.h"
 
 #include "audio/verse_recorder.h"
+#include "core/diagnostics.h"
 #include "core/windows_system.h"
 #include "gameplay/level_manager.h"
+#include "platform/os/os.h"
 
 namespace Framework
 {
@@ -12,12 +14,34 @@ ResourceManager* RESOURCE_MANAGER = nullptr;
 namespace
 {
 constexpr int32_t ConfigId = 1;
+constexpr const char* DataFolder = "Data";
+constexpr const char* ShaderFolder = "Data/Shaders";
+constexpr const char* ImageFolder = "Data/Images";
+constexpr const char* ArchetypeFolder = "Data/Archetypes";
+constexpr const char* LevelFolder = "Data/Levels";
+constexpr const char* ReplayLogFolder = "Data/ReplayLogs";
 
 std::vector<std::string> List(const std::string& folder, const std::string& extension, bool relative)
 {
     std::vector<std::string> names;
     ListFiles(names, folder, extension, relative);
     return names;
+}
+
+// Started from the wrong folder the game finds nothing: each data folder it cannot read is
+// said once on standard error, or only "Data" itself when that is what is missing.
+void ReportUnreadableDataFolders()
+{
+    const std::string working = WINDOWS ? WINDOWS->workingDirectory : os::CurrentDirectory();
+    if (const std::string problem = os::FolderProblem(working + "/" + DataFolder); !problem.empty())
+    {
+        ReportFileProblem(working + "/" + DataFolder, problem);
+        return;
+    }
+    // The replay logs are optional: a game without any has no demo.
+    for (const char* folder : {ShaderFolder, ImageFolder, ArchetypeFolder, LevelFolder})
+        if (const std::string problem = os::FolderProblem(working + "/" + folder); !problem.empty())
+            ReportFileProblem(working + "/" + folder, problem);
 }
 }  // namespace
 
@@ -48,20 +72,21 @@ void ResourceManager::Register(Resource* resource)
 
 void ResourceManager::Initialize()
 {
-    for (const std::string& name : List("Data/Shaders", "fx", true))
+    ReportUnreadableDataFolders();
+    for (const std::string& name : List(ShaderFolder, "fx", true))
         Register(new ShaderResource(name));
-    for (const std::string& name : List("Data/Images", "txt", true))
+    for (const std::string& name : List(ImageFolder, "txt", true))
         Register(new TextureResource(name));
-    for (const std::string& name : List("Data/Archetypes", "txt", true))
+    for (const std::string& name : List(ArchetypeFolder, "txt", true))
         Register(new ArchetypeResource(name));
-    for (const std::string& name : List("Data/Levels", "txt", true))
+    for (const std::string& name : List(LevelFolder, "txt", true))
         Register(new LevelResource(name, ResourceLevel));
     for (const std::string& name : List(FilePath(FilePathSavedLevel, "unneeded.txt").directory, "txt", false))
         AddResource(name, ResourceSavedLevel);
     for (const std::string& name : List(FilePath(FilePathSavedMusic, "unneeded.txt").directory, "txt", false))
         if (LEVEL_MANAGER)
             LEVEL_MANAGER->verseRecorder.LoadVerseFile(name);
-    ListFiles(replayLogNames, "Data/ReplayLogs", "txt", true);
+    ListFiles(replayLogNames, ReplayLogFolder, "txt", true);
 }
 
 Resource* ResourceManager::Find(const std::string& name, ResourceType kind) const

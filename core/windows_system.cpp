@@ -2,6 +2,7 @@
 
 #include "core/camera.h"
 #include "core/data_file.h"
+#include "core/diagnostics.h"
 #include "core/engine.h"
 #include "core/host.h"
 #include "core/message.h"
@@ -198,12 +199,13 @@ Vec2 WindowsSystem::FitWindow(float width, float height) const
         return {width, height};
     const Vec2 fitted{std::max(std::floor(width * scale), 1.0f), std::max(std::floor(height * scale), 1.0f)};
     const bool monitorLimits = byMonitor <= byDevice;
-    std::fprintf(stderr,
-                 "Halvendrift: window %.10g x %.10g does not fit the %s (%.10g x %.10g): shrunk to %.10g x %.10g, "
-                 "same aspect ratio\n",
-                 width, height, monitorLimits ? "monitor" : "graphics device",
-                 monitorLimits ? monitorWidth : deviceMaxWidth, monitorLimits ? monitorHeight : deviceMaxHeight,
-                 fitted.x, fitted.y);
+    char text[256];
+    std::snprintf(
+        text, sizeof text,
+        "window %.10g x %.10g does not fit the %s (%.10g x %.10g): shrunk to %.10g x %.10g, same aspect ratio", width,
+        height, monitorLimits ? "monitor" : "graphics device", monitorLimits ? monitorWidth : deviceMaxWidth,
+        monitorLimits ? monitorHeight : deviceMaxHeight, fitted.x, fitted.y);
+    ReportProblem(text);
     return fitted;
 }
 

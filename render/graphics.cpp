@@ -3,6 +3,7 @@
 
 #include "core/camera.h"
 #include "core/data_file.h"
+#include "core/diagnostics.h"
 #include "core/engine.h"
 #include "core/file_path.h"
 #include "core/game_object.h"
@@ -225,8 +226,17 @@ void Graphics::CreateResources()
     {
         shaderIds[i] = RESOURCE_MANAGER->AcquireResource(files[i], ResourceShader);
         auto* shader = static_cast<ShaderResource*>(RESOURCE_MANAGER->GetResource(shaderIds[i]));
+        // The game runs on without the effect; whoever started it learns why.
         std::string errors;
         *effects[i] = shader ? device->CreateEffectFromFile(shader->path.fullPath, &errors) : nullptr;
+        if (!shader)
+        {
+            const std::string path = FilePath(FilePathShader, files[i]).fullPath;
+            const std::string problem = os::FileProblem(path);
+            ReportFileProblem(path, problem.empty() ? "not in the shader folder's listing" : problem);
+        }
+        else if (!*effects[i])
+            ReportFileProblem(shader->path.fullPath, errors);
     }
     for (int32_t id : shaderIds)
         RESOURCE_MANAGER->ReleaseResource(id);
@@ -543,7 +553,13 @@ TextureHandle Graphics::LoadTexture(const std::string& fileName)
 {
     if (!device)
         return nullptr;
-    return device->CreateTextureFromFile(FilePath(FilePathImage, fileName).fullPath);
+    const std::string path = FilePath(FilePathImage, fileName).fullPath;
+    std::string errors;
+    gfx::Texture* texture = device->CreateTextureFromFile(path, &errors);
+    // A failed image is tried again on its next first acquisition; it is said only once.
+    if (!texture && unreadableImages.insert(path).second)
+        ReportFileProblem(path, errors);
+    return texture;
 }
 
 void Graphics::ReleaseTexture(TextureHandle texture)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,7 @@ public:
     SpriteList spriteLists[SpaceCount];
     int32_t letterboxIds[2] = {-1, -1};
     bool startedFullscreen = false;
+    std::set<std::string> unreadableImages;  // said on standard error already
 
 private:
     // Posts and broadcasts the pause message, then broadcasts the matching mute message.

@@ -237,15 +237,16 @@ public:
     virtual void DrawPrimitiveUP(Primitive type, uint32_t primitiveCount, const void* vertices, uint32_t stride) = 0;
 
     // Textures belong to the device until released; those still alive go with the device.
-    // A PNG at its own size with a full mip chain, kept across resets; null on any failure.
-    virtual Texture* CreateTextureFromFile(const std::string& path) = 0;
+    // A PNG at its own size with a full mip chain, kept across resets; null on any failure,
+    // with the reason in errors.
+    virtual Texture* CreateTextureFromFile(const std::string& path, std::string* errors) = 0;
     // A texture to render into; it must be released before the next Reset.
     virtual Texture* CreateRenderTarget(int width, int height) = 0;
     virtual void ReleaseTexture(Texture* texture) = 0;
     // The back buffer, held until released; it must be released before the next Reset.
     virtual std::unique_ptr<Surface> GetBackBuffer() = 0;
 
-    // Null when the file is missing or does not compile; the reason goes to errors.
+    // Null when the file is missing or does not compile, with the reason in errors.
     virtual std::unique_ptr<Effect> CreateEffectFromFile(const std::string& path, std::string* errors) = 0;
     virtual std::unique_ptr<Font> CreateFont(const FontDescription& description) = 0;
 

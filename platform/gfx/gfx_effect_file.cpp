@@ -156,17 +156,12 @@ bool ReadEffectFile(const std::string& path, EffectSource& effect, std::string& 
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {
-        errors = "cannot open " + path;
+        errors = "cannot open";
         return false;
     }
     std::ostringstream text;
     text << file.rdbuf();
-    if (!ParseEffectText(text.str(), effect, errors))
-    {
-        errors = path + ": " + errors;
-        return false;
-    }
-    return true;
+    return ParseEffectText(text.str(), effect, errors);
 }
 
 }  // namespace gfx

@@ -56,7 +56,8 @@ struct EffectSource
     std::vector<SamplerSetting> samplers;
 };
 
-// False with the reason in errors when the text breaks the format.
+// False with the reason in errors when the file will not open or its text breaks the format.
+// The backends read effects through ReadEffect (gfx_backends.h), which says why a file will not open.
 bool ParseEffectText(const std::string& text, EffectSource& effect, std::string& errors);
 bool ReadEffectFile(const std::string& path, EffectSource& effect, std::string& errors);
 

@@ -902,12 +902,16 @@ public:
         gl.DrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(count));
     }
 
-    Texture* CreateTextureFromFile(const std::string& path) override
+    Texture* CreateTextureFromFile(const std::string& path, std::string* errors) override
     {
         int width = 0, height = 0, channels = 0;
         stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
         if (!pixels)
+        {
+            if (errors)
+                *errors = ImageProblem(path);
             return nullptr;
+        }
         const GlFunctions& gl = shared->gl;
         GLuint name = 0;
         gl.GenTextures(1, &name);
@@ -940,10 +944,10 @@ public:
         EffectSource source;
         std::string reason;
         auto effect = std::make_unique<GlEffect>(shared);
-        if (!ReadEffectFile(path, source, reason) || !effect->Build(source, reason))
+        if (!ReadEffect(path, source, reason) || !effect->Build(source, reason))
         {
             if (errors)
-                *errors = path + ": " + reason;
+                *errors = reason;
             return nullptr;
         }
         return effect;

@@ -250,13 +250,17 @@ public:
             std::memcpy(call.vertices.data(), vertices, floats * sizeof(float));
         State().calls.push_back(std::move(call));
     }
-    Texture* CreateTextureFromFile(const std::string& path) override
+    Texture* CreateTextureFromFile(const std::string& path, std::string* errors) override
     {
         int width = 0, height = 0, channels = 0;
         const bool readable = stbi_info(path.c_str(), &width, &height, &channels) != 0;
         Record("device", "CreateTextureFromFile", path + (readable ? "" : " failed"));
         if (!readable)
+        {
+            if (errors)
+                *errors = ImageProblem(path);
             return nullptr;
+        }
         return textures.Keep(
             std::make_unique<HeadlessTexture>(BaseName(path), width, height, FullMipChainLevels(width, height), false));
     }
@@ -279,7 +283,7 @@ public:
     {
         EffectSource source;
         std::string reason;
-        const bool read = ReadEffectFile(path, source, reason);
+        const bool read = ReadEffect(path, source, reason);
         Record("device", "CreateEffectFromFile", path + (read ? "" : " failed"));
         if (!read)
         {

@@ -203,5 +203,9 @@ bool DeleteFile(const std::string& path);
 // and only then take the old file's name. A failure (no folder, no permission, a full disk) or
 // a crash at any point leaves the old file as it was; false on failure.
 bool ReplaceFileContents(const std::string& path, const std::string& contents);
+// Why a file cannot be opened for reading, or a folder listed, in the system's words ("No
+// such file or directory", "Permission denied"); empty when it can.
+std::string FileProblem(const std::string& path);
+std::string FolderProblem(const std::string& path);
 
 }  // namespace os

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string_view>
 
@@ -197,6 +198,26 @@ bool ReplaceFileContents(const std::string& path, const std::string& contents)
     }
     SyncFolder(folder);
     return true;
+}
+
+std::string FileProblem(const std::string& path)
+{
+    const int file = open(WithSlashes(path).c_str(), O_RDONLY);
+    if (file < 0)
+        return std::strerror(errno);
+    struct stat status;
+    const bool folder = fstat(file, &status) == 0 && S_ISDIR(status.st_mode);
+    close(file);
+    return folder ? std::strerror(EISDIR) : std::string();
+}
+
+std::string FolderProblem(const std::string& path)
+{
+    DIR* directory = opendir(WithSlashes(path).c_str());
+    if (directory == nullptr)
+        return std::strerror(errno);
+    closedir(directory);
+    return std::string();
 }
 
 }  // namespace os

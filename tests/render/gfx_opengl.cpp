@@ -141,20 +141,24 @@ TEST_F(OpenGlDevice, BrokenEffectsGiveNullWithTheReason)
     }
     std::string errors;
     EXPECT_EQ(device->CreateEffectFromFile((folder / "missing.fx").string(), &errors), nullptr);
+    EXPECT_EQ(errors, "No such file or directory");
     std::filesystem::remove_all(folder);
 }
 
 TEST_F(OpenGlDevice, TexturesKeepTheImageSizeWithAFullMipChain)
 {
-    gfx::Texture* atlas = device->CreateTextureFromFile("Data/Images/TestAtlas.png");
+    std::string errors;
+    gfx::Texture* atlas = device->CreateTextureFromFile("Data/Images/TestAtlas.png", &errors);
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(atlas->Width(), 128);
     EXPECT_EQ(atlas->Height(), 64);
     EXPECT_EQ(atlas->MipLevels(), 8);
-    EXPECT_EQ(device->CreateTextureFromFile("Data/Images/NoSuchImage.png"), nullptr);
+    EXPECT_EQ(device->CreateTextureFromFile("Data/Images/NoSuchImage.png", &errors), nullptr);
+    EXPECT_EQ(errors, "No such file or directory");
     const auto broken = std::filesystem::temp_directory_path() / "halvendrift_broken.png";
     std::ofstream(broken) << "\x89PNG not really";
-    EXPECT_EQ(device->CreateTextureFromFile(broken.string()), nullptr);
+    EXPECT_EQ(device->CreateTextureFromFile(broken.string(), &errors), nullptr);
+    EXPECT_TRUE(errors.starts_with("not an image the loader reads")) << errors;
     std::filesystem::remove(broken);
     device->ReleaseTexture(atlas);
 }
@@ -166,7 +170,7 @@ TEST_F(OpenGlDevice, SpriteTechniqueShowsExactlyTheFrameRectangle)
     std::string errors;
     auto effect = device->CreateEffectFromFile("Data/Shaders/Basic.fx", &errors);
     ASSERT_NE(effect, nullptr) << errors;
-    gfx::Texture* atlas = device->CreateTextureFromFile("Data/Images/TestAtlas.png");
+    gfx::Texture* atlas = device->CreateTextureFromFile("Data/Images/TestAtlas.png", nullptr);
     ASSERT_NE(atlas, nullptr);
     const Pixel colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
     for (int frame = 0; frame < 4; ++frame)

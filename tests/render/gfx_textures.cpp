@@ -62,7 +62,7 @@ TEST_F(HeadlessTextures, ImagesKeepTheirSizeWithAFullMipChainDownToOnePixel)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(std::to_string(test.width) + " x " + std::to_string(test.height));
-        gfx::Texture* texture = device->CreateTextureFromFile(WriteImage(test.width, test.height));
+        gfx::Texture* texture = device->CreateTextureFromFile(WriteImage(test.width, test.height), nullptr);
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->Width(), test.width);
         EXPECT_EQ(texture->Height(), test.height);
@@ -76,7 +76,7 @@ TEST_F(HeadlessTextures, AReleaseCountsOnceAndForeignTexturesAreIgnored)
     gfx::Texture* target = device->CreateRenderTarget(8, 8);
     ASSERT_NE(target, nullptr);
     // An image still alive when the device goes goes with it.
-    ASSERT_NE(device->CreateTextureFromFile(WriteImage(4, 4)), nullptr);
+    ASSERT_NE(device->CreateTextureFromFile(WriteImage(4, 4), nullptr), nullptr);
 
     gfx::PresentParameters parameters;
     parameters.windowed = true;
