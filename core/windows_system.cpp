@@ -80,6 +80,9 @@ WindowsSystem::WindowsSystem()
 WindowsSystem::~WindowsSystem()
 {
     os::UnregisterWindowClass(WindowClassName, instance);
+    os::DestroyIcon(icon);
+    os::DestroyCursor(normalCursor);
+    os::DestroyCursor(alternateCursor);
     if (WINDOWS == this)
         WINDOWS = nullptr;
 }
@@ -103,7 +106,8 @@ void WindowsSystem::Initialize()
     windowClass.name = WindowClassName;
     windowClass.procedure = WindowProc;
     windowClass.doubleClicks = true;
-    windowClass.icon = os::LoadIcon(os::kIconGame);
+    icon = os::LoadIcon(os::kIconGame);
+    windowClass.icon = icon;
     windowClass.cursor = os::LoadCursor(os::kCursorNormal);
     os::RegisterWindowClass(windowClass);
 

@@ -50,6 +50,7 @@ public:
     std::string userFolder;  // Documents/Quorvel/Halvendrift/
     os::Cursor* normalCursor = nullptr;
     os::Cursor* alternateCursor = nullptr;
+    os::Icon* icon = nullptr;     // the window class's
     float deviceMaxWidth = 0.0f;  // 0 until the graphics device is known
     float deviceMaxHeight = 0.0f;
 

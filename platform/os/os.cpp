@@ -96,6 +96,24 @@ bool IsSecondPress(Window& window, int button, Point position, uint32_t timeMs)
     return second;
 }
 
+// Takes a loaded cursor or icon out of its table and out of every window class naming it,
+// for the caller to free its image; null when it is not loaded.
+template <class Image>
+std::unique_ptr<Image> Unload(std::map<int, std::unique_ptr<Image>>& loaded, const Image* image,
+                              Image* WindowClass::*slot)
+{
+    const auto found =
+        std::find_if(loaded.begin(), loaded.end(), [image](const auto& entry) { return entry.second.get() == image; });
+    if (image == nullptr || found == loaded.end())
+        return nullptr;
+    for (WindowClass& windowClass : TheState().classes)
+        if (windowClass.*slot == image)
+            windowClass.*slot = nullptr;
+    std::unique_ptr<Image> taken = std::move(found->second);
+    loaded.erase(found);
+    return taken;
+}
+
 const std::chrono::steady_clock::time_point clockStart = std::chrono::steady_clock::now();
 
 }  // namespace
@@ -322,6 +340,29 @@ Icon* LoadIcon(int resourceId)
     icon->resourceId = resourceId;
     TheBackend().CreateIcon(*icon, image);
     return s.icons.emplace(resourceId, std::move(icon)).first->second.get();
+}
+
+void DestroyCursor(Cursor* cursor)
+{
+    State& s = TheState();
+    if (const auto taken = Unload(s.cursors, cursor, &WindowClass::cursor))
+    {
+        if (s.currentCursor == cursor)
+            s.currentCursor = nullptr;
+        TheBackend().ReleaseCursor(*taken);
+    }
+}
+
+void DestroyIcon(Icon* icon)
+{
+    if (const auto taken = Unload(TheState().icons, icon, &WindowClass::icon))
+        TheBackend().ReleaseIcon(*taken);
+}
+
+int NativeImageCount()
+{
+    const State& s = TheState();
+    return s.backend ? s.backend->NativeImageCount() : 0;
 }
 
 void SetCursor(Cursor* cursor)

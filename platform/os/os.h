@@ -158,9 +158,13 @@ void PostQuitMessage(int code);
 // Cursor position at the message being handled (or the latest known), client pixels of window.
 Point CursorClientPosition(const Window* window);
 
-// Cursors and icons.
+// Cursors and icons. Load gives the same one for an id until it is destroyed; destroying
+// takes it from the window classes that name it and from the screen, and frees its image.
 Cursor* LoadCursor(int resourceId);
 Icon* LoadIcon(int resourceId);
+void DestroyCursor(Cursor* cursor);
+void DestroyIcon(Icon* icon);
+int NativeImageCount();  // cursor and icon images the backend holds now, for leak checks
 void SetCursor(Cursor* cursor);
 Cursor* GetCursor();                         // the cursor now shown over the game's windows
 int CursorResourceId(const Cursor* cursor);  // 0 for none

@@ -91,6 +91,9 @@ public:
     void Poll() override {}
     void CreateCursor(Cursor&, const detail::Image&) override {}
     void CreateIcon(Icon&, const detail::Image&) override {}
+    void ReleaseCursor(Cursor&) override {}
+    void ReleaseIcon(Icon&) override {}
+    int NativeImageCount() override { return 0; }
     void ApplyCursor(Cursor*) override {}
     void ApplyIcon(Window&, Icon*) override {}
     void ShowCursor(bool show) override { TheDesktop().cursorShown = show; }

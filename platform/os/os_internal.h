@@ -88,6 +88,9 @@ public:
 
     virtual void CreateCursor(Cursor& cursor, const Image& image) = 0;
     virtual void CreateIcon(Icon& icon, const Image& image) = 0;
+    virtual void ReleaseCursor(Cursor& cursor) = 0;
+    virtual void ReleaseIcon(Icon& icon) = 0;
+    virtual int NativeImageCount() = 0;
     virtual void ApplyCursor(Cursor* cursor) = 0;
     virtual void ApplyIcon(Window& window, Icon* icon) = 0;
     virtual void ShowCursor(bool show) = 0;

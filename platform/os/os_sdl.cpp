@@ -221,13 +221,38 @@ public:
             return;
         cursor.native = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
         SDL_FreeSurface(surface);
+        if (cursor.native != nullptr)
+            ++nativeImages;
     }
 
+    // The surface stays with the icon: each new window of its class is given it.
     void CreateIcon(Icon& icon, const detail::Image& image) override
     {
         if (StartVideo())
             icon.native = SurfaceOf(image);
+        if (icon.native != nullptr)
+            ++nativeImages;
     }
+
+    void ReleaseCursor(Cursor& cursor) override
+    {
+        if (cursor.native == nullptr)
+            return;
+        SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor.native));
+        cursor.native = nullptr;
+        --nativeImages;
+    }
+
+    void ReleaseIcon(Icon& icon) override
+    {
+        if (icon.native == nullptr)
+            return;
+        SDL_FreeSurface(static_cast<SDL_Surface*>(icon.native));
+        icon.native = nullptr;
+        --nativeImages;
+    }
+
+    int NativeImageCount() override { return nativeImages; }
 
     void ApplyCursor(Cursor* cursor) override
     {
@@ -383,6 +408,7 @@ private:
     bool videoStarted = false;
     bool videoFailed = false;
     Window* lastShown = nullptr;
+    int nativeImages = 0;
 };
 
 }  // namespace
