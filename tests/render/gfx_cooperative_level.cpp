@@ -1,8 +1,10 @@
 // The cooperative level both graphics backends share, driven through the headless ones:
-// focus comes and goes as the desktop would move it.
+// focus comes and goes as the desktop would move it. Also the textures the device keeps:
+// images at their own size with a full mip chain, each released once.
 
 #include "platform/os/os_headless.h"
 #include "render_test_support.h"
+#include "test_host.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +41,23 @@ protected:
         ASSERT_NE(device, nullptr);
     }
 
+    // A white PNG of that size in the test's folder.
+    std::string WriteImage(int width, int height) const
+    {
+        gfx::Image image;
+        image.width = width;
+        image.height = height;
+        image.rgba.assign(static_cast<size_t>(width) * height * 4, 255);
+        const std::string path =
+            (folder.path / (std::to_string(width) + "x" + std::to_string(height) + ".png")).string();
+        EXPECT_TRUE(gfx::SaveImage(path, image));
+        return path;
+    }
+
     os::Window* window = nullptr;
     std::unique_ptr<gfx::Api> api;
     std::unique_ptr<gfx::Device> device;
+    Framework::Testing::TemporaryFolder folder;
 };
 
 TEST_F(CooperativeLevel, FullScreenDeviceIsLostWithoutFocusAndResetAfterIt)
@@ -99,6 +115,50 @@ TEST_F(CooperativeLevel, ToldToFailResetLeavesTheDeviceWaiting)
     EXPECT_EQ(device->TestCooperativeLevel(), gfx::Result::DeviceNotReset);
     gfx::headless::SetResetFails(false);
     EXPECT_EQ(device->Reset(parameters), gfx::Result::Ok);
+}
+
+TEST_F(CooperativeLevel, ImagesKeepTheirSizeWithAFullMipChainDownToOnePixel)
+{
+    Create(true);
+    struct Case
+    {
+        int width, height, levels;
+    } cases[] = {{1, 1, 1}, {3, 5, 3}, {128, 64, 8}, {1, 256, 9}, {100, 30, 7}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(std::to_string(test.width) + " x " + std::to_string(test.height));
+        gfx::Texture* texture = device->CreateTextureFromFile(WriteImage(test.width, test.height), nullptr);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->Width(), test.width);
+        EXPECT_EQ(texture->Height(), test.height);
+        EXPECT_EQ(texture->MipLevels(), test.levels);
+        device->ReleaseTexture(texture);
+    }
+}
+
+TEST_F(CooperativeLevel, AReleaseCountsOnceAndForeignTexturesAreIgnored)
+{
+    Create(true);
+    gfx::Texture* target = device->CreateRenderTarget(8, 8);
+    ASSERT_NE(target, nullptr);
+    // An image still alive when the device goes goes with it.
+    ASSERT_NE(device->CreateTextureFromFile(WriteImage(4, 4), nullptr), nullptr);
+
+    gfx::PresentParameters parameters;
+    parameters.windowed = true;
+    auto other = api->CreateDevice(window, parameters);
+    gfx::Texture* foreign = other->CreateRenderTarget(8, 8);
+    device->ReleaseTexture(foreign);
+    device->ReleaseTexture(nullptr);
+    EXPECT_TRUE(Framework::Testing::ArgumentsOf("device", "ReleaseTexture").empty());
+
+    // While the render target lives a reset fails; once released it goes ahead.
+    EXPECT_EQ(device->Reset(parameters), gfx::Result::Failed);
+    device->ReleaseTexture(target);
+    device->ReleaseTexture(target);
+    EXPECT_EQ(device->Reset(parameters), gfx::Result::Ok);
+    EXPECT_EQ(Framework::Testing::ArgumentsOf("device", "ReleaseTexture"), (std::vector<std::string>{"render target"}));
+    other->ReleaseTexture(foreign);
 }
 
 }  // namespace
