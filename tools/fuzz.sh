@@ -23,6 +23,7 @@ Target data_file "core/data_file.cpp core/vector_math.cpp" "Data/ConfigFile.txt 
 Target effect_file "platform/gfx/gfx_effect_file.cpp" "Data/Shaders/*.fx"
 Target sound_bank "platform/sound/sound_bank*.cpp platform/sound/sound_memory.cpp" "Data/Audio/*.bnk" tests/fuzz/sound_bank.dict
 Target saved_verse "audio/saved_verse.cpp" "tests/fuzz/saved_verse_seeds/*.txt"
+Target level_file "core/data_file.cpp core/vector_math.cpp gameplay/level_file.cpp" "Data/Levels/*.txt"
 
 out="$root/build/fuzz"
 mkdir -p "$out"
