@@ -62,6 +62,16 @@ TEST(GameContent, ArchetypesImagesAndLevelsFitTogether)
         ASSERT_TRUE(gfx::LoadImage("Data/Images/" + texture + ".png", image)) << texture;
         EXPECT_EQ(image.width, static_cast<int>(size.x));
         EXPECT_EQ(image.height, static_cast<int>(size.y));
+        // Without animations a sprite shows SpriteSize pixels from the atlas origin: the whole
+        // picture only at its own size. The plain white square is the one picture stretched.
+        int animations = 0;
+        Vec2 spriteSize;
+        if (!ReadInt(&descriptor, "NumberOfAnimations", animations) && texture != "Letterbox" &&
+            ReadVec2(FindDataBlock(blocks, "Sprite"), "SpriteSize", spriteSize))
+        {
+            EXPECT_EQ(spriteSize.x, size.x);
+            EXPECT_EQ(spriteSize.y, size.y);
+        }
     }
     for (const std::string& level : NamesIn("Data/Levels", ".txt"))
         for (const DataBlock& block : ReadBlockFile("Data/Levels/" + level + ".txt"))

@@ -131,13 +131,13 @@ Canvas QuorvelLogoWhite()
 // The game's name on a staff, with a rising phrase of three notes after it.
 Canvas LogoWhite()
 {
-    Canvas picture(static_cast<int>(D(1200)), static_cast<int>(D(320)));
-    DrawStaff(picture, 30.0f, 1170.0f, 100.0f, 30.0f, 120.0f);
-    DrawTitleText(picture, "Halvendrift", {Weight::Bold, static_cast<int>(D(150)), 0.03f}, 540.0f, 212.0f);
+    Canvas picture(static_cast<int>(D(960)), static_cast<int>(D(256)));
+    DrawStaff(picture, 24.0f, 936.0f, 80.0f, 24.0f, 96.0f);
+    DrawTitleText(picture, "Halvendrift", {Weight::Bold, static_cast<int>(D(120)), 0.03f}, 432.0f, 170.0f);
     const Color colours[] = {Layer1, Layer2, Layer3};
     for (int note = 0; note < 3; ++note)
-        DrawDot(picture, At(1000.0f + 50.0f * static_cast<float>(note), 190.0f - 30.0f * static_cast<float>(note)),
-                11.0f, colours[note]);
+        DrawDot(picture, At(800.0f + 40.0f * static_cast<float>(note), 152.0f - 24.0f * static_cast<float>(note)), 9.0f,
+                colours[note]);
     return picture.Reduced(Detail);
 }
 
