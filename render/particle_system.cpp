@@ -414,24 +414,42 @@ uint32_t FillParticleVertices(const ParticlePool& pool, const gfx::Matrix& proje
         const uint32_t color = PackColor(particle.color);
         const float x = particle.position.x;
         const float y = particle.position.y;
-        // Bottom left, top left, bottom right, top right: corner (sx w/2, sy h/2).
-        const float cornerX[4] = {x - widthCosine + heightSine, x - widthCosine - heightSine,
-                                  x + widthCosine + heightSine, x + widthCosine - heightSine};
-        const float cornerY[4] = {y - widthSine - heightCosine, y - widthSine + heightCosine,
-                                  y + widthSine - heightCosine, y + widthSine + heightCosine};
-        // Two triangles, v = 1 at the bottom.
-        static const int order[ParticleVerticesEach] = {0, 1, 2, 1, 2, 3};
-        ParticleVertex* out = vertices + written;
-        for (int corner : order)
+        // Corner (sx w/2, sy h/2) turned about the particle's position and projected.
+        const auto projectX = [&](float sx, float sy)
         {
-            out->x = m[0][0] * cornerX[corner] + m[0][1] * cornerY[corner] + m[0][3];
-            out->y = m[1][0] * cornerX[corner] + m[1][1] * cornerY[corner] + m[1][3];
+            const float cornerX = x + sx * widthCosine - sy * heightSine;
+            const float cornerY = y + sx * widthSine + sy * heightCosine;
+            return m[0][0] * cornerX + m[0][1] * cornerY + m[0][3];
+        };
+        const auto projectY = [&](float sx, float sy)
+        {
+            const float cornerX = x + sx * widthCosine - sy * heightSine;
+            const float cornerY = y + sx * widthSine + sy * heightCosine;
+            return m[1][0] * cornerX + m[1][1] * cornerY + m[1][3];
+        };
+        const float leftBottomX = projectX(-1, -1), leftBottomY = projectY(-1, -1);
+        const float leftTopX = projectX(-1, 1), leftTopY = projectY(-1, 1);
+        const float rightBottomX = projectX(1, -1), rightBottomY = projectY(1, -1);
+        const float rightTopX = projectX(1, 1), rightTopY = projectY(1, 1);
+        // Written field by field: vertices assembled elsewhere first cost more than they save.
+        ParticleVertex* out = vertices + written;
+        const auto put = [&](float px, float py, float u, float v)
+        {
+            out->x = px;
+            out->y = py;
             out->z = 0.0f;
             out->color = color;
-            out->u = corner >= 2 ? 1.0f : 0.0f;
-            out->v = corner % 2 == 0 ? 1.0f : 0.0f;
+            out->u = u;
+            out->v = v;
             ++out;
-        }
+        };
+        // Two triangles, v = 1 at the bottom.
+        put(leftBottomX, leftBottomY, 0.0f, 1.0f);
+        put(leftTopX, leftTopY, 0.0f, 0.0f);
+        put(rightBottomX, rightBottomY, 1.0f, 1.0f);
+        put(leftTopX, leftTopY, 0.0f, 0.0f);
+        put(rightBottomX, rightBottomY, 1.0f, 1.0f);
+        put(rightTopX, rightTopY, 1.0f, 0.0f);
         written += ParticleVerticesEach;
     }
     return written;
