@@ -3,6 +3,7 @@
 // the pools' limits, the eased motion, pausing and unloading, and the particle pass as the
 // recorded device calls show it.
 
+#include "../gameplay/gameplay_engine.h"
 #include "particle_test_support.h"
 #include "render_engine.h"
 
@@ -12,6 +13,7 @@
 #include "input_physics/body.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <numbers>
 
@@ -651,6 +653,56 @@ TEST_F(ParticleEmitters, EachPoolIsDrawnInOneCallAfterTheBackgroundSprites)
     EXPECT_TRUE(ParticleDraws().empty());
     EXPECT_EQ(ArgumentsOf("device", "Lock").size(), 1u);
     gfx::headless::SetLockFails(false);
+}
+
+// The game's own emitters, built from the shipped Data: every one names a kind of emitter the
+// game has and a particle picture that loads, and the level manager's and the game logic's
+// particle objects are among them.
+TEST(ShippedParticles, EveryShippedEmitterHasAKindAndAPictureThatLoads)
+{
+    GameplayEngine engine{GameplayEngine::ShippedData{}};
+    engine.Start();
+    std::vector<std::string> withEmitters;
+    for (const auto& entry : std::filesystem::directory_iterator("Data/Archetypes"))
+    {
+        const std::string name = entry.path().stem().string();
+        GameObject* object = FACTORY->CreateObject(RESOURCE_MANAGER->FindArchetype(name), SpaceBackground, nullptr);
+        ASSERT_NE(object, nullptr) << name;
+        size_t blocks = 0;
+        for (DataBlock& block : RESOURCE_MANAGER->FindArchetype(name)->blocks)
+        {
+            if (block.name != "ParticleEmitter")
+                continue;
+            ++blocks;
+            // "Continuous" names no kind and so keeps the first, which is continuous.
+            std::string type;
+            if (ReadString(&block, "Type", type))
+            {
+                EXPECT_TRUE(type == "Continuous" || type == "Collision" || type == "MusicBeat" || type == "MusicBar" ||
+                            type == "MouseClick" || type == "Velocity" || type == "Charge")
+                    << name << ": " << type;
+            }
+        }
+        size_t emitters = 0;
+        for (GameComponent* component : object->components)
+        {
+            if (component->typeId != ComponentTypeParticleEmitter)
+                continue;
+            ++emitters;
+            const auto* emitter = static_cast<ParticleEmitter*>(component);
+            auto* texture = static_cast<TextureResource*>(RESOURCE_MANAGER->GetResource(emitter->textureId));
+            ASSERT_NE(texture, nullptr) << name;
+            EXPECT_NE(texture->texture, nullptr) << name << ": " << texture->name;
+            EXPECT_GT(emitter->lifeMax, 0.0f) << name;
+            EXPECT_GT(emitter->size.x * emitter->size.y, 0.0f) << name;
+        }
+        EXPECT_EQ(emitters, blocks) << name;
+        if (emitters > 0)
+            withEmitters.push_back(name);
+    }
+    for (const char* name : {"Ball", "Background", "LevelFinishParticles", "Layer2Particles", "Layer3Particles",
+                             "LayerTransitionParticles"})
+        EXPECT_NE(std::find(withEmitters.begin(), withEmitters.end(), name), withEmitters.end()) << name;
 }
 
 // The vertices of one particle: corners of two triangles turned about its position, moved

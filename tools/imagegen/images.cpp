@@ -307,6 +307,39 @@ Canvas VolumeBar()
     return picture.Reduced(Detail);
 }
 
+// A particle's dot of the given size: a disc with a soft halo, white like the ball, so that
+// each emitter's colours tint it; its halo fades out before the edge of the picture, so the
+// square a particle is drawn on never shows.
+Canvas ParticleDot(float size, float radius, float glow)
+{
+    Canvas picture(static_cast<int>(D(size)), static_cast<int>(D(size)));
+    Canvas mask = Mask(picture);
+    mask.Draw([=](Point p) { return CircleDistance(p, At(size * 0.5f, size * 0.5f), D(radius)); }, Chalk);
+    Glow(picture, mask, Chalk, WithAlpha(Chalk, 0.9f), glow);
+    return picture.Reduced(Detail);
+}
+
+// The small particle most emitters use, 16 x 16.
+Canvas TinyCircle() { return ParticleDot(16.0f, 2.5f, 3.0f); }
+
+// The larger particle ("Circle" in an emitter), 32 x 32.
+Canvas ParticleCircle() { return ParticleDot(32.0f, 5.0f, 7.0f); }
+
+// A spark's streak ("Zap" in an emitter), 32 x 8: a thin line, brightest in its middle and
+// fading towards both round ends, with a faint glow, lying along x, the way an unturned
+// particle moves.
+Canvas ZapParticle()
+{
+    Canvas picture(static_cast<int>(D(32)), static_cast<int>(D(8)));
+    Canvas mask = Mask(picture);
+    const Paint fading = [](Point p)
+    { return WithAlpha(Chalk, std::fmax(0.0f, 1.0f - std::fabs(p.x - D(16)) / D(11))); };
+    mask.Draw([](Point p) { return SegmentDistance(p, At(5, 4), At(27, 4), D(1.0f)); }, fading, 0.0f, 0.0f, D(32),
+              D(8));
+    Glow(picture, mask, Chalk, WithAlpha(Chalk, 0.8f), 1.5f);
+    return picture.Reduced(Detail);
+}
+
 }  // namespace
 
 const std::vector<Image>& Images()
@@ -331,6 +364,9 @@ const std::vector<Image>& Images()
         {"Cursor", &Cursor},
         {"StopButton", &StopButton},
         {"VolumeBar", &VolumeBar},
+        {"TinyCircle", &TinyCircle},
+        {"circle", &ParticleCircle},
+        {"ZapParticle", &ZapParticle},
     };
     return images;
 }
