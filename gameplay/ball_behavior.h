@@ -5,12 +5,20 @@
 namespace Framework
 {
 
-// The ball: dropped by a click, bounced off the blocks, reset when it leaves the view.
+class Body;
+class MessageCollision;
+
+// The ball: waits at its start until clicked, falls and bounces off the blocks, gathers charge
+// from charge blocks, reports once when it has left the view, and goes back at the ball reset.
+// Balls made by a splitter disappear at the reset instead.
 class BallBehavior : public Behavior
 {
 public:
     BallBehavior();
     ~BallBehavior() override;
+
+    void Update(float dt) override;
+    void OnMessage(Message* message) override;
 
     bool offscreenSent = false;
     float startX = 0.0f;
@@ -18,6 +26,16 @@ public:
     bool splitClone = false;
     float chargeTotal = 0.0f;
     int chargeHits = 0;
+
+private:
+    bool OutsideView() const;
+    void Drop();
+    void Reset();
+    void Collide(const MessageCollision& collision);
+    void Charge(const MessageCollision& collision);
+    void Discharge();
+
+    bool startTaken = false;  // the start position was taken at the first update
 };
 
 }  // namespace Framework

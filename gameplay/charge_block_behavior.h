@@ -5,7 +5,8 @@
 namespace Framework
 {
 
-// A block whose hits charge the ball's bounce.
+// Marks a charge block: a ball that hits an object carrying it gathers charge, which raises
+// its bounce. The ball does the work; the marker has none of its own.
 class ChargeBlockBehavior : public Behavior
 {
 public:

@@ -1,0 +1,287 @@
+#pragma once
+
+// Play inside the running engine: a game folder with the shipped data and the test's own
+// archetypes and level, the sound engine on its offline render, a fake clock, and the mouse
+// driven through the headless window as a player drives it.
+
+#include "../audio/audio_engine_support.h"
+#include "../audio/sound_test_support.h"
+#include "audio/verse_recorder.h"
+#include "core/camera.h"
+#include "core/game_object.h"
+#include "core/object_factory.h"
+#include "core/transform.h"
+#include "core/windows_system.h"
+#include "gameplay/ball_behavior.h"
+#include "gameplay/game_logic.h"
+#include "gameplay/logic_component.h"
+#include "input_physics/body.h"
+#include "input_physics/input.h"
+#include "render/sprite.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace playtest
+{
+
+using namespace Framework;
+
+// One block of a data file: its name, then its key lines.
+inline std::string Block(const std::string& name, const std::vector<std::string>& keys)
+{
+    std::string text = name + "\n{\n";
+    for (const std::string& key : keys)
+        text += "\t" + key + ";\n";
+    return text + "}\n";
+}
+
+inline std::string SpriteBlock(float width, float height, int depth = 0)
+{
+    return Block("Sprite", {"SpriteSize = " + std::to_string(width) + " " + std::to_string(height),
+                            "Texture = Letterbox", "ZOrder = " + std::to_string(depth)});
+}
+
+inline std::string Behaviors(const std::vector<std::string>& classes)
+{
+    std::vector<std::string> keys;
+    for (size_t index = 0; index < classes.size(); ++index)
+        keys.push_back("Behavior" + std::to_string(index + 1) + " = " + classes[index]);
+    return Block("LogicComponent", keys);
+}
+
+inline std::string TransformBlock() { return Block("Transform", {"Position = 0.0 0.0"}); }
+
+// A fixed box 120 x 24 with the given behaviours.
+inline std::string FixedBox(const std::vector<std::string>& classes)
+{
+    return TransformBlock() + SpriteBlock(120.0f, 24.0f, 30) +
+           Block("Body", {"Mass = 0.0", "Restitution = 1.0", "Shape = Box", "Extents = 60.0 12.0"}) +
+           Behaviors(classes);
+}
+
+// A placed block: its middle moves it, its two ends turn it.
+inline std::string PlacedBlock(const std::vector<std::string>& classes)
+{
+    return FixedBox(classes) + Block("MouseInteraction", {"Label = Move", "Extents = 36.0 12.0"}) +
+           Block("MouseInteraction", {"Label = Rotate", "Extents = 12.0 12.0", "PositionOffset = 48.0 0.0"}) +
+           Block("MouseInteraction", {"Label = Rotate", "Extents = 12.0 12.0", "PositionOffset = -48.0 0.0"});
+}
+
+// The archetypes of the tests: a ball, the four kinds of block under their names, bare markers,
+// the ghosts and arrows of the placed blocks, and the objects the game logic makes.
+inline void WriteArchetypes(const Testing::TemporaryFolder& game)
+{
+    const auto write = [&game](const std::string& name, const std::string& text)
+    { game.Write("Data/Archetypes/" + name + ".txt", text); };
+    write("Ball", TransformBlock() + SpriteBlock(24.0f, 24.0f, 50) +
+                      Block("Body", {"Mass = 1.0", "Restitution = 1.0", "HasGravity = false", "Shape = Circle",
+                                     "Radius = 12.0"}) +
+                      Block("MouseInteraction", {"Label = Ball"}) + Behaviors({"BallBehavior"}));
+    write("Uniblock", PlacedBlock({"BlockBehavior"}));
+    write("BlueBox", PlacedBlock({"BlockBehavior"}));
+    write("SplitterBlock", PlacedBlock({"BlockBehavior", "SplitBlockBehavior"}));
+    write("ChargeBlock", PlacedBlock({"BlockBehavior", "ChargeBlockBehavior"}));
+    write("RequiredBlock", FixedBox({"RequiredBlockBehavior"}));
+    write("KeynoteGrey", FixedBox({"RequiredBlockBehavior"}));
+    write("KeynoteSplitter", FixedBox({"RequiredBlockBehavior", "SplitBlockBehavior"}));
+    write("KeynoteCharged", FixedBox({"RequiredBlockBehavior", "ChargeBlockBehavior"}));
+    write("ChargePad", FixedBox({"ChargeBlockBehavior"}));
+    write("SplitPad", FixedBox({"SplitBlockBehavior"}));
+    write("Wall", FixedBox({}));
+    for (const char* ghost : {"UniblockDrag", "BlueBoxDrag", "SplitterBlockDrag", "ChargeBlockDrag"})
+        write(ghost, TransformBlock() + SpriteBlock(120.0f, 24.0f));
+    for (const char* arrows : {"MoveArrows", "RotateArrows"})
+        write(arrows, TransformBlock() + SpriteBlock(160.0f, 60.0f, 40));
+    for (const char* made :
+         {"ChargeMaxParticles", "Sparkle", "LayerFinishBlockParticles", "LayerFinishParticles", "LevelFinishParticles",
+          "Layer2Particles", "Layer3Particles", "CreditsText", "Verse1Title", "BlackOverlay", "MenuBox"})
+        write(made, TransformBlock() + SpriteBlock(10.0f, 10.0f));
+    write("MenuBall", TransformBlock() + SpriteBlock(24.0f, 24.0f) +
+                          Block("Body", {"Mass = 1.0", "Shape = Circle", "Radius = 12.0"}) +
+                          Behaviors({"BallBehavior"}));
+}
+
+// An object block of a level file.
+inline std::string Placed(const std::string& archetype, float x, float y, int space, float rotation = 0.0f)
+{
+    return Block(archetype,
+                 {"Position = " + std::to_string(x) + " " + std::to_string(y), "Rotation = " + std::to_string(rotation),
+                  "Scale = 1.0", "Space = " + std::to_string(space)});
+}
+
+inline std::string LevelHeader(float chargeMax = 1.0f, float chargeIncrement = 0.2f)
+{
+    return Block("AudioInfo", {"AudioGroup = 1"}) +
+           Block("ChargeInfo",
+                 {"ChargeMax = " + std::to_string(chargeMax), "ChargeIncrement = " + std::to_string(chargeIncrement)});
+}
+
+// Sees every broadcast after the thirteen systems have.
+class BroadcastProbe : public System
+{
+public:
+    struct Heard
+    {
+        int frame;
+        int id;
+        bool firstTime;  // of a finished layer
+    };
+    void Update(float) override { ++frame; }
+    std::string GetName() override { return "BroadcastProbe"; }
+    void SendMessage(Message* message) override
+    {
+        const bool firstTime =
+            message->id == MessageIdLayerFinished && static_cast<MessageLayerFinished*>(message)->firstTime;
+        heard.push_back({frame, message->id, firstTime});
+    }
+    std::vector<Heard> Of(int id) const
+    {
+        std::vector<Heard> found;
+        for (const Heard& message : heard)
+            if (message.id == id)
+                found.push_back(message);
+        return found;
+    }
+    size_t Count(int id) const { return Of(id).size(); }
+
+    int frame = 0;
+    std::vector<Heard> heard;
+};
+
+inline GameObject* Named(const std::string& name, size_t index = 0)
+{
+    const std::vector<GameObject*> found = FACTORY->FindObjectsByName(name);
+    return index < found.size() ? found[index] : nullptr;
+}
+
+inline Framework::Transform& Place(GameObject* object) { return *object->GetTransform(); }
+
+inline BallBehavior* BallOf(GameObject* ball)
+{
+    return static_cast<BallBehavior*>(ball->GetLogicComponent()->GetBehavior("BallBehavior"));
+}
+
+// The engine on the offline sound output in a game folder of its own: the shipped data with
+// the test archetypes beside it, and "Segment0" built from the level text the test gives. The
+// splash is skipped; the test enters the level. The music is silent, its clock runs on, so
+// what is heard is the notes.
+class PlayInEngine : public audiotest::AudioInEngine
+{
+protected:
+    void SetUp() override {}
+
+    // The level "Segment0" of the given objects, entered on layer 1.
+    void StartLevel(const std::string& objects, const std::string& header = LevelHeader())
+    {
+        const std::filesystem::path repository = std::filesystem::current_path();
+        std::filesystem::copy(repository / "Data", game.path / "Data", std::filesystem::copy_options::recursive);
+        WriteArchetypes(game);
+        game.Write("Data/Levels/Segment0.txt", header + objects);
+        inGame.emplace(game.path);
+        AudioInEngine::SetUp();
+        LEVEL_MANAGER->splashActive = false;
+        LEVEL_MANAGER->verseRecorder.SetMusicVolume(0.0f);
+        LEVEL_MANAGER->GoToLevel("Segment0");
+        window = WINDOWS->hwnd;
+        probe = new BroadcastProbe();
+        CORE->AddSystem(probe);
+        Frame();
+    }
+
+    void TearDown() override
+    {
+        if (inGame)
+            AudioInEngine::TearDown();
+        inGame.reset();
+    }
+
+    void Frames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+            Frame();
+    }
+
+    // Frames until the condition holds, at most `limit`; whether it held.
+    template <class Condition>
+    bool FramesUntil(Condition condition, int limit = 600)
+    {
+        for (int frame = 0; frame < limit; ++frame)
+        {
+            if (condition())
+                return true;
+            Frame();
+        }
+        return condition();
+    }
+
+    static int PixelX(float worldX)
+    {
+        const Camera& camera = *CORE->mainCamera;
+        return static_cast<int>(std::lround(worldX / camera.unitsPerPixel + camera.windowWidth * 0.5f));
+    }
+    static int PixelY(float worldY)
+    {
+        const Camera& camera = *CORE->mainCamera;
+        return static_cast<int>(std::lround(camera.windowHeight * 0.5f - worldY / camera.unitsPerPixel));
+    }
+
+    // The mouse as a player moves it; each takes effect in the next frame's message pump.
+    void MoveTo(float x, float y) { os::headless::MoveMouse(window, PixelX(x), PixelY(y)); }
+    void Press(float x, float y, int button = 0)
+    {
+        eventTime += 1000;  // far apart, so no two presses make a double click
+        os::headless::Press(window, button, PixelX(x), PixelY(y), eventTime);
+    }
+    void Release(float x, float y, int button = 0) { os::headless::Release(window, button, PixelX(x), PixelY(y)); }
+
+    void Click(float x, float y, int button = 0)
+    {
+        MoveTo(x, y);
+        Frame();
+        Press(x, y, button);
+        Frame();
+        Release(x, y, button);
+        Frame();
+    }
+
+    // Presses at a point and holds the button until the hold is reported, so that the next
+    // move starts a drag; then nudges the mouse within the area to start it.
+    void Grab(float x, float y)
+    {
+        MoveTo(x, y);
+        Frame();
+        Press(x, y);
+        Frames(static_cast<int>(INPUT->holdWait) + 2);
+        MoveTo(x + 1.0f, y);
+        Frame();
+    }
+
+    // The mouse carried to a point while held, then let go there.
+    void DragTo(float x, float y)
+    {
+        MoveTo(x, y);
+        Frame();
+        Release(x, y);
+        Frame();
+    }
+
+    // Clicks the ball of the current layer and waits until the drop is settled and the ball
+    // is back at its start.
+    void DropAndSettle(GameObject* ball)
+    {
+        Click(Place(ball).x, Place(ball).y);
+        ASSERT_TRUE(ball->GetBody()->hasGravity) << "the click did not drop the ball";
+        ASSERT_TRUE(FramesUntil([ball] { return !ball->GetBody()->hasGravity; })) << "the ball was not reset";
+    }
+
+    Testing::TemporaryFolder game;
+    std::optional<Testing::ScopedWorkingDirectory> inGame;
+    os::Window* window = nullptr;
+    uint32_t eventTime = 0;
+    BroadcastProbe* probe = nullptr;  // owned by the engine
+};
+
+}  // namespace playtest
