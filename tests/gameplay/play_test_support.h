@@ -8,6 +8,7 @@
 #include "../audio/sound_test_support.h"
 #include "audio/verse_recorder.h"
 #include "core/camera.h"
+#include "core/message.h"
 #include "core/game_object.h"
 #include "core/object_factory.h"
 #include "core/transform.h"
@@ -54,13 +55,14 @@ inline std::string Behaviors(const std::vector<std::string>& classes)
 
 inline std::string TransformBlock() { return Block("Transform", {"Position = 0.0 0.0"}); }
 
-// A fixed box 120 x 24 with the given behaviours.
-inline std::string FixedBox(const std::vector<std::string>& classes)
+// A fixed box 120 x 24, without behaviours.
+inline std::string FixedBody()
 {
     return TransformBlock() + SpriteBlock(120.0f, 24.0f, 30) +
-           Block("Body", {"Mass = 0.0", "Restitution = 1.0", "Shape = Box", "Extents = 60.0 12.0"}) +
-           Behaviors(classes);
+           Block("Body", {"Mass = 0.0", "Restitution = 1.0", "Shape = Box", "Extents = 60.0 12.0"});
 }
+
+inline std::string FixedBox(const std::vector<std::string>& classes) { return FixedBody() + Behaviors(classes); }
 
 // A placed block: its middle moves it, its two ends turn it.
 inline std::string PlacedBlock(const std::vector<std::string>& classes)
@@ -90,7 +92,7 @@ inline void WriteArchetypes(const Testing::TemporaryFolder& game)
     write("KeynoteCharged", FixedBox({"RequiredBlockBehavior", "ChargeBlockBehavior"}));
     write("ChargePad", FixedBox({"ChargeBlockBehavior"}));
     write("SplitPad", FixedBox({"SplitBlockBehavior"}));
-    write("Wall", FixedBox({}));
+    write("Wall", FixedBody());
     for (const char* ghost : {"UniblockDrag", "BlueBoxDrag", "SplitterBlockDrag", "ChargeBlockDrag"})
         write(ghost, TransformBlock() + SpriteBlock(120.0f, 24.0f));
     for (const char* arrows : {"MoveArrows", "RotateArrows"})
@@ -128,6 +130,7 @@ public:
         int frame;
         int id;
         bool firstTime;  // of a finished layer
+        std::optional<MessageBallBounce> bounce;
     };
     void Update(float) override { ++frame; }
     std::string GetName() override { return "BroadcastProbe"; }
@@ -135,7 +138,10 @@ public:
     {
         const bool firstTime =
             message->id == MessageIdLayerFinished && static_cast<MessageLayerFinished*>(message)->firstTime;
-        heard.push_back({frame, message->id, firstTime});
+        std::optional<MessageBallBounce> bounce;
+        if (message->id == MessageIdBallBounce)
+            bounce.emplace(*static_cast<MessageBallBounce*>(message));
+        heard.push_back({frame, message->id, firstTime, bounce});
     }
     std::vector<Heard> Of(int id) const
     {
@@ -171,25 +177,32 @@ inline BallBehavior* BallOf(GameObject* ball)
 class PlayInEngine : public audiotest::AudioInEngine
 {
 protected:
-    void SetUp() override {}
+    // The game folder; a test may write more files into it before it starts the level.
+    void SetUp() override
+    {
+        std::filesystem::copy(std::filesystem::current_path() / "Data", game.path / "Data",
+                              std::filesystem::copy_options::recursive);
+        WriteArchetypes(game);
+    }
 
     // The level "Segment0" of the given objects, entered on layer 1.
     void StartLevel(const std::string& objects, const std::string& header = LevelHeader())
     {
-        const std::filesystem::path repository = std::filesystem::current_path();
-        std::filesystem::copy(repository / "Data", game.path / "Data", std::filesystem::copy_options::recursive);
-        WriteArchetypes(game);
         game.Write("Data/Levels/Segment0.txt", header + objects);
         inGame.emplace(game.path);
         AudioInEngine::SetUp();
         LEVEL_MANAGER->splashActive = false;
         LEVEL_MANAGER->verseRecorder.SetMusicVolume(0.0f);
+        BeforeLevel();
         LEVEL_MANAGER->GoToLevel("Segment0");
         window = WINDOWS->hwnd;
         probe = new BroadcastProbe();
         CORE->AddSystem(probe);
         Frame();
     }
+
+    // The engine runs; the level is not built yet.
+    virtual void BeforeLevel() {}
 
     void TearDown() override
     {
