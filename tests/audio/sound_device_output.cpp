@@ -106,6 +106,9 @@ protected:
 TEST_F(DeviceOutput, VerseMusicIsAudibleInTempoAndItsBarsReachTheBoard)
 {
     PostSoundEvent(StartupMusicStopEvent);  // only the verse is heard, not the game's start-up music
+    // On a busy machine the frames can pass the splash's 14.5 s, whose first level would start
+    // music of its own.
+    LEVEL_MANAGER->splashActive = false;
     LEVEL_MANAGER->verseRecorder.musicId = 1;
     sound::PostEvent(Verse1PlayEvent, SoundGameObject, MusicNotificationFlags, &MusicSyncCallback, nullptr);
 
