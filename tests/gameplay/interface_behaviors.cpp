@@ -194,10 +194,15 @@ protected:
         return loudest;
     }
 
+    // The first sample above a hundredth of the loudest: the faint reverb of an earlier sound,
+    // which can stand above the silence threshold, comes before it.
     static size_t Onset(const std::vector<float>& samples, size_t from)
     {
+        float loudest = 0.0f;
+        for (size_t i = from; i < samples.size(); ++i)
+            loudest = std::max(loudest, std::fabs(samples[i]));
         size_t i = from;
-        while (i < samples.size() && std::fabs(samples[i]) < Quietness)
+        while (i < samples.size() && std::fabs(samples[i]) < loudest / 100)
             ++i;
         return i & ~size_t{1};  // the first sample of a stereo frame
     }
