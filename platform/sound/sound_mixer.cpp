@@ -8,10 +8,19 @@ namespace sound
 namespace
 {
 
-// Each synthesizer's own gain keeps one note near a fifth of full scale, leaving room
-// for a full arrangement with notes on top.
+// Each synthesizer's own gain keeps one note near a fifth of full scale; the mix then lifts each
+// to its share of the default mix: a verse with all its layers and their notes near -18 dBFS
+// RMS, the notes' peaks well above the music.
 constexpr float kMusicSynthGain = 0.5f;
 constexpr float kEffectsSynthGain = 0.7f;
+constexpr float kMusicMixGain = 2.0f;
+constexpr float kEffectsMixGain = 1.67f;
+
+// The master bus ends in a peak limiter: a frame that would pass the ceiling (-1 dBFS) turns
+// the gain down at once, and the gain comes back over about 100 ms. No setting of the three
+// volumes can clip; the default mix stays below the ceiling and passes untouched.
+constexpr float kLimiterCeiling = 0.891f;
+constexpr float kLimiterRelease = 1.0f / (0.1f * kSampleRate);
 
 // How the bounded tables are searched: states and switches by group, switches by game object.
 auto OfGroup(uint32_t group)
@@ -565,10 +574,16 @@ void Mixer::RenderBlock()
     for (int frame = 0; frame < kBlockFrames; ++frame)
     {
         const float masterGain = advance(master);
-        const float musicGain = advance(musicBus) * masterGain;
-        const float effectsGain = advance(effectsBus) * masterGain;
-        block[2 * frame] = musicGain * left[MusicSynth][frame] + effectsGain * left[EffectsSynth][frame];
-        block[2 * frame + 1] = musicGain * right[MusicSynth][frame] + effectsGain * right[EffectsSynth][frame];
+        const float musicGain = advance(musicBus) * masterGain * kMusicMixGain;
+        const float effectsGain = advance(effectsBus) * masterGain * kEffectsMixGain;
+        const float mixedLeft = musicGain * left[MusicSynth][frame] + effectsGain * left[EffectsSynth][frame];
+        const float mixedRight = musicGain * right[MusicSynth][frame] + effectsGain * right[EffectsSynth][frame];
+        limiterGain += (1.0f - limiterGain) * kLimiterRelease;
+        const float peak = std::max(std::fabs(mixedLeft), std::fabs(mixedRight));
+        if (peak * limiterGain > kLimiterCeiling)
+            limiterGain = kLimiterCeiling / peak;
+        block[2 * frame] = mixedLeft * limiterGain;
+        block[2 * frame + 1] = mixedRight * limiterGain;
     }
     blockClock = blockEnd;
 }

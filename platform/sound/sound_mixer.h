@@ -185,6 +185,7 @@ private:
     std::array<std::array<float, kBlockFrames>, SynthCount> left{};
     std::array<std::array<float, kBlockFrames>, SynthCount> right{};
     std::array<float, 2 * kBlockFrames> block{};
+    float limiterGain = 1.0f;      // the master bus limiter's gain; 1 while the mix stays below its ceiling
     int blockRead = kBlockFrames;  // frames of `block` already handed out
     uint64_t blockClock = 0;       // first frame of the next block to render
     std::atomic<uint64_t> rendered{0};

@@ -125,12 +125,13 @@ protected:
 };
 
 // Sample frames at which a sound starts out of (near) silence or over the tail of an earlier
-// one: 64-frame blocks whose peak is above `floor` and three times the loudest of the 20 ms
-// before it; one onset per 100 ms at most. The first 20 ms only serve as what came before.
+// one: 64-frame blocks whose peak is above `floor` and twice the loudest of the 4 ms before
+// it, which a dying note never is; one onset per 100 ms at most. The first 4 ms only serve as
+// what came before.
 inline std::vector<size_t> Onsets(const std::vector<float>& interleaved, double floor = 0.01)
 {
     constexpr size_t Block = 64;
-    constexpr size_t Lookback = 15;
+    constexpr size_t Lookback = 3;
     constexpr size_t Refractory = sound::kSampleRate / 10;
     const std::vector<float> mono = soundtest::Mono(interleaved);
     std::vector<double> peaks;
@@ -147,7 +148,7 @@ inline std::vector<size_t> Onsets(const std::vector<float>& interleaved, double 
         double before = 0;
         for (size_t back = 1; back <= Lookback; ++back)
             before = std::max(before, peaks[block - back]);
-        if (peaks[block] < floor || peaks[block] < 3 * before)
+        if (peaks[block] < floor || peaks[block] < 2 * before)
             continue;
         if (!onsets.empty() && block * Block < onsets.back() + Refractory)
             continue;
