@@ -20,6 +20,7 @@ public:
             return;
         played.push_back(*static_cast<MessageNotePlayed*>(message));
         frames.push_back(frame);
+        samples.push_back(sound::RenderedFrames());
     }
     // The replayed notes per layer switch, in the frames they played.
     std::vector<int> FramesOf(uint32_t layerSwitch) const
@@ -33,6 +34,7 @@ public:
     int frame = 0;
     std::vector<MessageNotePlayed> played;
     std::vector<int> frames;
+    std::vector<uint64_t> samples;  // where each note's sound starts: the next block rendered
 };
 
 class VerseReplay : public VerseInEngine
@@ -140,6 +142,65 @@ TEST_F(VerseReplay, ASplitterNoteAddsTheOctave)
         octaveShare[note] = soundtest::PowerAt(window, 2 * key) / soundtest::PowerAt(window, key);
     }
     EXPECT_GT(octaveShare[1], 4 * octaveShare[0]);
+}
+
+// The best normalised correlation of two stretches of sound, either shifted by up to a block.
+double Likeness(const std::vector<float>& first, const std::vector<float>& second)
+{
+    constexpr int Shift = 64;
+    double best = 0;
+    for (int lag = -Shift; lag <= Shift; ++lag)
+    {
+        double product = 0, firstEnergy = 0, secondEnergy = 0;
+        for (size_t i = Shift; i + Shift < first.size() && i + Shift < second.size(); ++i)
+        {
+            const float a = first[i], b = second[i + lag];
+            product += double(a) * b;
+            firstEnergy += double(a) * a;
+            secondEnergy += double(b) * b;
+        }
+        if (firstEnergy > 0 && secondEnergy > 0)
+            best = std::max(best, product / std::sqrt(firstEnergy * secondEnergy));
+    }
+    return best;
+}
+
+// A replayed note sounds as the hit that recorded it, sample for sample: the instrument of its
+// layer on the key of its band. The same band on another layer's instrument does not.
+TEST_F(VerseReplay, AReplayedNoteSoundsAsTheHitThatRecordedIt)
+{
+    // One hit on each layer within the first bar, 0.7 s apart; the loops start at bar 1 and
+    // play them on grid points 9, 11 and 13.
+    const int delays[] = {100, 700, 1400};
+    std::vector<size_t> hits;
+    for (uint32_t layer : {SpaceLayer1, SpaceLayer2, SpaceLayer3})
+    {
+        RenderUntil(Grid(1) + (layer - 1) * soundtest::Seconds(0.7));
+        LEVEL_MANAGER->currentLayer = layer;
+        hits.push_back(RenderedFrames());
+        PlayLayer({delays[layer - 1]}, {BandHeights[2]});
+    }
+    RenderUntil(Grid(15));
+    ASSERT_EQ(3u, probe->samples.size());
+    constexpr size_t Compared = sound::kSampleRate / 25;
+    std::vector<std::vector<float>> heard, replayed;
+    for (size_t layer = 0; layer < 3; ++layer)
+    {
+        EXPECT_GE(probe->samples[layer], Grid(9 + 2 * layer));
+        EXPECT_LT(probe->samples[layer], Grid(9 + 2 * layer) + ReplayLatency);
+        heard.push_back(soundtest::Mono(rendered, hits[layer], Compared));
+        replayed.push_back(soundtest::Mono(rendered, probe->samples[layer], Compared));
+    }
+    for (size_t layer = 0; layer < 3; ++layer)
+        for (size_t other = 0; other < 3; ++other)
+        {
+            SCOPED_TRACE(testing::Message() << "layer " << layer + 1 << " against " << other + 1);
+            const double likeness = Likeness(heard[layer], replayed[other]);
+            if (layer == other)
+                EXPECT_GT(likeness, 0.98);
+            else
+                EXPECT_LT(likeness, 0.8);
+        }
 }
 
 // Hits in the very millisecond of the drop: the whole loop falls due on the bar's own grid
