@@ -5,13 +5,16 @@
 namespace Framework
 {
 
-// An object that pulses on every bar of the music.
+// An object that pulses with the music: on the first bar after its layer starts running, then
+// on every second bar.
 class BarPulseBehavior : public Behavior
 {
 public:
     BarPulseBehavior();
 
-    bool barToggle = false;
+    void Update(float dt) override;
+
+    bool barToggle = false;  // the last bar seen pulsed, so the next one does not
 };
 
 }  // namespace Framework
