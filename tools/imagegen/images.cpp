@@ -340,6 +340,79 @@ Canvas ZapParticle()
     return picture.Reduced(Detail);
 }
 
+// A tilted oval, near enough to its true distance for a one-pixel edge.
+float OvalDistance(Point p, Point centre, float radiusX, float radiusY, float tiltDegrees)
+{
+    const float tilt = tiltDegrees * 3.1415927f / 180.0f;
+    const float dx = p.x - centre.x, dy = p.y - centre.y;
+    const float along = (dx * std::cos(tilt) + dy * std::sin(tilt)) / radiusX;
+    const float across = (dy * std::cos(tilt) - dx * std::sin(tilt)) / radiusY;
+    return (std::hypot(along, across) - 1.0f) * std::fmin(radiusX, radiusY);
+}
+
+// The tilt of a written note head, rising to the right (y grows downwards).
+constexpr float NoteTilt = -25.0f;
+
+// A staff note, 48 x 48: a hollow head like a written half note, white so that its sprite's
+// colour sets how bright it stands; the slant of its hollow shows it turn as it lights.
+Canvas StaffNote()
+{
+    Canvas picture(static_cast<int>(D(48)), static_cast<int>(D(48)));
+    const Point centre = At(24, 24);
+    Canvas mask = Mask(picture);
+    mask.Draw(
+        [=](Point p)
+        {
+            return std::fmax(OvalDistance(p, centre, D(13.0f), D(9.5f), NoteTilt),
+                             -OvalDistance(p, centre, D(9.0f), D(4.0f), NoteTilt - 20.0f));
+        },
+        Chalk);
+    Glow(picture, mask, Chalk, WithAlpha(Chalk, 0.6f), 5.0f);
+    return picture.Reduced(Detail);
+}
+
+// The small mark a played note leaves, 24 x 24: a filled head, white, so that it takes the
+// colour of the note that made it.
+Canvas NoteWhite()
+{
+    Canvas picture(static_cast<int>(D(24)), static_cast<int>(D(24)));
+    Canvas mask = Mask(picture);
+    mask.Draw([](Point p) { return OvalDistance(p, At(12, 12), D(6.5f), D(4.8f), NoteTilt); }, Chalk);
+    Glow(picture, mask, Chalk, WithAlpha(Chalk, 0.7f), 3.0f);
+    return picture.Reduced(Detail);
+}
+
+// A tutorial caption: one or two centred lines of chalk on an interface panel, 560 wide.
+Canvas Caption(const std::string& first, const std::string& second = "")
+{
+    constexpr float Width = 560.0f, LineHeight = 32.0f, Padding = 16.0f, Edge = 4.0f;
+    const float lines = second.empty() ? 1.0f : 2.0f;
+    const float height = 2.0f * Padding + LineHeight * lines;
+    Canvas picture(static_cast<int>(D(Width + 2 * Edge)), static_cast<int>(D(height + 2 * Edge)));
+    const Point middle = At(Width / 2 + Edge, height / 2 + Edge);
+    const Distance panel = [=](Point p) { return RoundedBoxDistance(p, middle, At(Width / 2, height / 2), D(12)); };
+    picture.Draw(panel, Panel);
+    picture.Draw(Outline([=](Point p) { return panel(p) + D(1.0f); }, D(1.0f)), PanelEdge);
+    Canvas mask = Mask(picture);
+    const TextStyle style{Weight::Regular, static_cast<int>(D(24)), 0.01f};
+    const float baseline = Edge + Padding + LineHeight * 0.75f;
+    SetText(mask, first, style, D(Width / 2 + Edge), D(baseline));
+    if (!second.empty())
+        SetText(mask, second, style, D(Width / 2 + Edge), D(baseline + LineHeight));
+    Glow(picture, mask, Chalk, WithAlpha(Chalk, 0.35f), 3.0f);
+    return picture.Reduced(Detail);
+}
+
+// What each caption asks of the player, in the order its script expects.
+Canvas Tutorial0() { return Caption("Hit every green block in one drop", "to finish the layer"); }
+Canvas Tutorial1() { return Caption("Click the ball to drop it"); }
+Canvas Tutorial2() { return Caption("Missed a green block?", "Move the blocks and drop the ball again"); }
+Canvas Tutorial3() { return Caption("A charge block makes the ball", "bounce higher each time it is hit"); }
+Canvas Tutorial4() { return Caption("The splitter turns one ball into two"); }
+Canvas Tutorial5() { return Caption("Drag the middle of a block to move it"); }
+Canvas Tutorial6() { return Caption("Drag an end of a block to turn it"); }
+Canvas Tutorial7() { return Caption("Bounce on the charge block", "to carry the ball up to the green one"); }
+
 }  // namespace
 
 const std::vector<Image>& Images()
@@ -367,6 +440,16 @@ const std::vector<Image>& Images()
         {"TinyCircle", &TinyCircle},
         {"circle", &ParticleCircle},
         {"ZapParticle", &ZapParticle},
+        {"StaffNote", &StaffNote},
+        {"NoteWhite", &NoteWhite},
+        {"Tutorial_0", &Tutorial0},
+        {"Tutorial_1", &Tutorial1},
+        {"Tutorial_2", &Tutorial2},
+        {"Tutorial_3", &Tutorial3},
+        {"Tutorial_4", &Tutorial4},
+        {"Tutorial_5", &Tutorial5},
+        {"Tutorial_6", &Tutorial6},
+        {"Tutorial_7", &Tutorial7},
     };
     return images;
 }
