@@ -1,5 +1,6 @@
 // What the game ships: every archetype, image and level the level manager names exists, the
 // images are exactly what the generator draws, and the shipped levels load as they should.
+#include "core/camera.h"
 #include "core/data_file.h"
 #include "core/file_path.h"
 #include "gameplay_engine.h"
@@ -34,24 +35,46 @@ std::vector<std::string> NamesIn(const fs::path& folder, const std::string& exte
     return names;
 }
 
-TEST(GameContent, EveryNameTheLevelManagerUsesIsShipped)
+// Every archetype the rest of the game creates by its name.
+constexpr const char* CreatedByName[] = {
+    // the renderer's letterbox and the letters of glyph text
+    "Letterbox", "Font",
+    // the interface: the replay's cursor, the reset button and the options' volume bars
+    "Cursor", "StopButton", "MainVolumeAdjust", "MusicVolumeAdjust", "EffectVolumeAdjust",
+    // a step between layers, a finished layer and a finished verse
+    "LayerTransitionParticles", "LayerFinishParticles", "Layer2Particles", "Layer3Particles", "LevelFinishParticles",
+    // a required block hit, the blocks of a finished layer, a charge that peaks
+    "Sparkle", "LayerFinishBlockParticles", "ChargeMaxParticles",
+    // the main menu's rising boxes and falling balls
+    "MenuBox", "MenuBall",
+    // the end of the game: the black over the finished game, the credits and their closing words
+    "BlackOverlay", "CreditsText", "TextThanksForPlaying"};
+
+TEST(GameContent, EveryNameTheGameCreatesIsShipped)
 {
     std::vector<std::string> archetypes(std::begin(GameplayEngine::ManagerArchetypes),
                                         std::end(GameplayEngine::ManagerArchetypes));
+    archetypes.insert(archetypes.end(), std::begin(CreatedByName), std::end(CreatedByName));
     for (const std::string& archetype : archetypes)
         EXPECT_TRUE(fs::exists("Data/Archetypes/" + archetype + ".txt")) << archetype;
-    EXPECT_TRUE(fs::exists("Data/Levels/LevelTemplate.txt"));
-    EXPECT_TRUE(fs::exists("Data/Levels/MainMenu.txt"));  // the level the splash leads to
+    for (const char* level : {"LevelTemplate", "MainMenu", "Transition", "EndLevel"})
+        EXPECT_TRUE(fs::exists("Data/Levels/" + std::string(level) + ".txt")) << level;
 }
 
 // Every sprite's texture has its descriptor and its picture, of the size the descriptor gives;
-// every level block names an archetype.
+// every behaviour is one the game knows; every level block names an archetype.
 TEST(GameContent, ArchetypesImagesAndLevelsFitTogether)
 {
     for (const std::string& name : NamesIn("Data/Archetypes", ".txt"))
     {
         SCOPED_TRACE(name);
         std::vector<DataBlock> blocks = ReadBlockFile("Data/Archetypes/" + name + ".txt");
+        if (const DataBlock* logic = FindDataBlock(blocks, "LogicComponent"))
+            for (const DataValue& value : logic->values)
+            {
+                std::unique_ptr<Behavior> behavior(CreateBehavior(value.text));
+                EXPECT_NE(behavior, nullptr) << value.key << " = " << value.text;
+            }
         std::string texture;
         if (!ReadString(FindDataBlock(blocks, "Sprite"), "Texture", texture))
             continue;
@@ -119,6 +142,27 @@ TEST_F(ShippedGame, TheTestLevelFillsItsThreeLayersOnTheTemplate)
     EXPECT_FLOAT_EQ(FACTORY->FindObjectByName("Droplet1")->GetTransform()->scale, 0.75f);
     EXPECT_EQ(FACTORY->FindObjectByName("Droplet1")->space, SpaceInterface);
     EXPECT_FLOAT_EQ(GAME_LOGIC->chargeMax, 3.0f);
+}
+
+// Between the last verse and the credits: black over an empty stage, the interlude playing, so
+// that the saved verses the credits play have a music clock to keep to.
+TEST_F(ShippedGame, TheTransitionIsBlackWhileTheInterludePlays)
+{
+    engine.SkipSplash();
+    LEVEL_MANAGER->GoToLevel("Transition");
+    ASSERT_EQ(LEVEL_MANAGER->GetCurrentLevelName(), "Transition");
+    EXPECT_EQ(LEVEL_MANAGER->verseRecorder.musicId.load(), 100);
+    for (const char* absent : {"Background", "Droplet1", "Verse4Title", "Overlay"})
+        EXPECT_EQ(FACTORY->FindObjectByName(absent), nullptr) << absent;
+    const GameObject* black = FACTORY->FindObjectByName("BlackOverlay");
+    ASSERT_NE(black, nullptr);
+    EXPECT_EQ(black->space, SpaceBackground);
+    const Sprite* sprite = black->GetSprite();
+    EXPECT_NE(sprite->textureId, 0);
+    EXPECT_EQ(sprite->color.x + sprite->color.y + sprite->color.z, 0.0f);
+    EXPECT_EQ(sprite->color.w, 1.0f);
+    EXPECT_GE(sprite->spriteSize.x, CORE->mainCamera->viewWidth);
+    EXPECT_GE(sprite->spriteSize.y, CORE->mainCamera->viewHeight);
 }
 
 TEST_F(ShippedGame, TheSplashShowsTheShippedLogosAndLeadsToTheMainMenu)

@@ -6,6 +6,7 @@
 #include "text.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace imagegen
 {
@@ -57,11 +58,12 @@ void DrawStaff(Canvas& picture, float left, float right, float firstY, float gap
     }
 }
 
-void DrawTitleText(Canvas& picture, const std::string& text, const TextStyle& style, float centreX, float baseline)
+void DrawTitleText(Canvas& picture, const std::string& text, const TextStyle& style, float centreX, float baseline,
+                   Color colour = Chalk, float glow = 10.0f)
 {
     Canvas mask = Mask(picture);
     SetText(mask, text, style, D(centreX), D(baseline));
-    Glow(picture, mask, Chalk, WithAlpha(Chalk, 0.4f), 10.0f);
+    Glow(picture, mask, colour, WithAlpha(colour, 0.4f), glow);
 }
 
 void DrawDot(Canvas& picture, Point centre, float radius, Color color)
@@ -413,6 +415,81 @@ Canvas Tutorial5() { return Caption("Drag the middle of a block to move it"); }
 Canvas Tutorial6() { return Caption("Drag an end of a block to turn it"); }
 Canvas Tutorial7() { return Caption("Bounce on the charge block", "to carry the ball up to the green one"); }
 
+// A box that rises through the main menu, 40 x 40, in the first layer's cyan.
+Canvas MenuBox() { return BlockImage(40.0f, 40.0f, Layer1, 0.3f); }
+
+// The closing words of the credits, over a short green stroke.
+Canvas TextThanksForPlaying()
+{
+    Canvas picture(static_cast<int>(D(720)), static_cast<int>(D(140)));
+    DrawTitleText(picture, "Thank you for playing", {Weight::Bold, static_cast<int>(D(56)), 0.04f}, 360.0f, 76.0f);
+    Canvas mask = Mask(picture);
+    mask.Draw([](Point p) { return SegmentDistance(p, At(300, 112), At(420, 112), D(2.5f)); }, Chalk);
+    Glow(picture, mask, Accent, WithAlpha(Accent, 0.7f), 6.0f);
+    return picture.Reduced(Detail);
+}
+
+// One line of the credits: its words, how they are set, and the space above it.
+struct CreditLine
+{
+    const char* text;
+    Weight weight;
+    float size;  // the em square, world units
+    Color colour;
+    float gapAbove;  // from the previous line's baseline to this one's
+};
+
+// The credits that scroll up through the end of the game, 1280 x 3000: one column right of
+// the middle of the view, clear of the verse title in the upper left. Each line is drawn on a
+// strip of its own, so that the tall picture never has to be drawn twice its size.
+Canvas CreditsText()
+{
+    constexpr float Width = 1280.0f, Height = 3000.0f;
+    constexpr float ColumnCentre = Width * 0.5f + 300.0f;
+    constexpr float StripWidth = 640.0f;
+    const Color Faint = WithAlpha(Chalk, 0.7f);
+    const Color headings[] = {Layer1, Layer2, Layer3, Accent};
+    std::vector<CreditLine> lines = {
+        {"Halvendrift", Weight::Bold, 88.0f, Chalk, 180.0f},
+        {"a game by", Weight::Regular, 30.0f, Faint, 130.0f},
+        {"the Halvendrift team", Weight::Bold, 42.0f, Chalk, 56.0f},
+    };
+    const char* roles[] = {"Game design", "Programming", "Music", "Sound", "Pictures", "Levels"};
+    for (size_t role = 0; role < std::size(roles); ++role)
+    {
+        lines.push_back({roles[role], Weight::Regular, 30.0f, headings[role % std::size(headings)], 230.0f});
+        lines.push_back({"the Halvendrift team", Weight::Bold, 42.0f, Chalk, 56.0f});
+    }
+    lines.push_back({"Made with", Weight::Regular, 30.0f, Accent, 260.0f});
+    for (const char* tool :
+         {"SDL2", "OpenGL", "FreeType", "FluidSynth", "a General MIDI SoundFont", "the Liberation fonts"})
+        lines.push_back({tool, Weight::Bold, 36.0f, Chalk, 56.0f});
+
+    Canvas picture(static_cast<int>(Width), static_cast<int>(Height));
+    float baseline = 0.0f;
+    for (const CreditLine& line : lines)
+    {
+        baseline += line.gapAbove;
+        // The strip holds the line's ascent and descent and its glow.
+        const float above = line.size * 1.1f, below = line.size * 0.5f;
+        Canvas strip(static_cast<int>(D(StripWidth)), static_cast<int>(D(above + below)));
+        DrawTitleText(strip, line.text, {line.weight, static_cast<int>(D(line.size)), 0.04f}, StripWidth * 0.5f, above,
+                      line.colour, 6.0f);
+        picture.Composite(strip.Reduced(Detail), static_cast<int>(ColumnCentre - StripWidth * 0.5f),
+                          static_cast<int>(baseline - above));
+    }
+
+    // Under the game's name, a stroke with one note of each layer's colour.
+    constexpr float StrokeY = 220.0f;
+    Canvas strip(static_cast<int>(D(StripWidth)), static_cast<int>(D(40)));
+    strip.Draw([](Point p) { return SegmentDistance(p, At(170, 20), At(470, 20), D(1.0f)); }, WithAlpha(Chalk, 0.5f));
+    for (int note = 0; note < 3; ++note)
+        DrawDot(strip, At(296.0f + 24.0f * static_cast<float>(note), 20), 5.0f, headings[note]);
+    picture.Composite(strip.Reduced(Detail), static_cast<int>(ColumnCentre - StripWidth * 0.5f),
+                      static_cast<int>(StrokeY - 20.0f));
+    return picture;
+}
+
 }  // namespace
 
 const std::vector<Image>& Images()
@@ -450,6 +527,9 @@ const std::vector<Image>& Images()
         {"Tutorial_5", &Tutorial5},
         {"Tutorial_6", &Tutorial6},
         {"Tutorial_7", &Tutorial7},
+        {"MenuBox", &MenuBox},
+        {"TextThanksForPlaying", &TextThanksForPlaying},
+        {"CreditsText", &CreditsText},
     };
     return images;
 }
