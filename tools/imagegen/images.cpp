@@ -200,8 +200,9 @@ Canvas Ball()
     return picture.Reduced(Detail);
 }
 
-// A block of w x h world units: a rounded box filled faintly, with a bright edge and a glow.
-Canvas BlockImage(float width, float height, Color colour, float fillAlpha)
+// A block of w x h world units: a rounded box filled faintly, with a bright edge and a glow,
+// and the emblem of its kind, if it has one, drawn like the edge.
+Canvas BlockImage(float width, float height, Color colour, float fillAlpha, const Distance& emblem = nullptr)
 {
     constexpr float Margin = 8.0f;
     Canvas picture(static_cast<int>(D(width + 2 * Margin)), static_cast<int>(D(height + 2 * Margin)));
@@ -212,6 +213,8 @@ Canvas BlockImage(float width, float height, Color colour, float fillAlpha)
     Canvas mask = Mask(picture);
     mask.Draw(box, WithAlpha(Chalk, fillAlpha));
     mask.Draw([=](Point p) { return std::fabs(box(p) + D(0.75f)) - D(0.75f); }, Chalk);
+    if (emblem)
+        mask.Draw([=](Point p) { return emblem({p.x - centre.x, p.y - centre.y}); }, Chalk);
     Glow(picture, mask, colour, WithAlpha(colour, 0.45f), 4.0f);
     return picture.Reduced(Detail);
 }
@@ -221,6 +224,29 @@ Canvas Uniblock() { return BlockImage(120.0f, 24.0f, Chalk, 0.3f); }
 
 // A fixed block the ball must hit, 80 x 24, solid in the completion green.
 Canvas RequiredBlock() { return BlockImage(80.0f, 24.0f, Accent, 0.85f); }
+
+// A placed block that charges the ball, 120 x 24: a ring with a full core in its middle.
+Canvas ChargeBlock()
+{
+    return BlockImage(120.0f, 24.0f, Chalk, 0.3f,
+                      [](Point p)
+                      {
+                          const float fromCentre = std::hypot(p.x, p.y);
+                          return std::fmin(std::fabs(fromCentre - D(7.0f)) - D(1.2f), fromCentre - D(3.0f));
+                      });
+}
+
+// A placed block that splits the ball, 120 x 24: a diamond cut in two by an upright line.
+Canvas SplitterBlock()
+{
+    return BlockImage(120.0f, 24.0f, Chalk, 0.3f,
+                      [](Point p)
+                      {
+                          const float diamond = (std::fabs(p.x) + std::fabs(p.y) - D(8.0f)) * 0.70710678f;
+                          return std::fmin(std::fabs(diamond) - D(1.1f),
+                                           SegmentDistance(p, {0.0f, -D(10.0f)}, {0.0f, D(10.0f)}, D(1.1f)));
+                      });
+}
 
 // The interface's panel colours.
 const Color Panel = Hex(0x141C33, 0.85f);
@@ -517,6 +543,8 @@ const std::vector<Image>& Images()
         {"TinyCircle", &TinyCircle},
         {"circle", &ParticleCircle},
         {"ZapParticle", &ZapParticle},
+        {"ChargeBlock", &ChargeBlock},
+        {"SplitterBlock", &SplitterBlock},
         {"StaffNote", &StaffNote},
         {"NoteWhite", &NoteWhite},
         {"Tutorial_0", &Tutorial0},
