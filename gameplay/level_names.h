@@ -11,6 +11,7 @@ constexpr const char* TransitionLevel = "Transition";
 constexpr const char* FirstVerseLevel = "Segment0";
 constexpr const char* SecondVerseLevel = "Segment1";
 constexpr const char* ThirdVerseLevel = "Segment2";
+constexpr const char* FourthVerseLevel = "Segment3";
 constexpr const char* TemplateLevel = "LevelTemplate";  // not played: its objects join every other level
 
 }  // namespace Framework

@@ -143,16 +143,22 @@ Canvas LogoWhite()
     return picture.Reduced(Detail);
 }
 
-// A verse's title over a short stroke of its own colour.
-Canvas VerseTitle(const std::string& text, Color colour)
+// A title in the middle of a picture over a short stroke of its own colour.
+Canvas TitleCard(float width, float height, const std::string& text, float size, float baseline, float strokeY,
+                 Color colour)
 {
-    Canvas picture(static_cast<int>(D(720)), static_cast<int>(D(180)));
-    DrawTitleText(picture, text, {Weight::Bold, static_cast<int>(D(96)), 0.06f}, 360.0f, 112.0f);
+    Canvas picture(static_cast<int>(D(width)), static_cast<int>(D(height)));
+    DrawTitleText(picture, text, {Weight::Bold, static_cast<int>(D(size)), 0.06f}, width / 2, baseline);
     Canvas mask = Mask(picture);
-    mask.Draw([](Point p) { return SegmentDistance(p, At(290, 146), At(430, 146), D(2.5f)); }, Chalk);
+    mask.Draw([=](Point p)
+              { return SegmentDistance(p, At(width / 2 - 70, strokeY), At(width / 2 + 70, strokeY), D(2.5f)); },
+              Chalk);
     Glow(picture, mask, colour, WithAlpha(colour, 0.7f), 6.0f);
     return picture.Reduced(Detail);
 }
+
+// A verse's title over a short stroke of its own colour.
+Canvas VerseTitle(const std::string& text, Color colour) { return TitleCard(720, 180, text, 96, 112, 146, colour); }
 
 Canvas Verse1Title() { return VerseTitle("Verse One", Layer1); }
 Canvas Verse2Title() { return VerseTitle("Verse Two", Layer2); }
@@ -252,6 +258,17 @@ Canvas SplitterBlock()
 const Color Panel = Hex(0x141C33, 0.85f);
 const Color PanelEdge = WithAlpha(Chalk, 0.5f);
 
+// An interface panel of the given half size and corner radius (final pixels): the fill and,
+// one pixel inside its edge, a line of the edge colour.
+void DrawPanel(Canvas& picture, Point centre, Point half, float radius, Color fill, Color edge)
+{
+    picture.Draw([=](Point p) { return RoundedBoxDistance(p, centre, At(half.x - 1, half.y - 1), D(radius)); }, fill);
+    picture.Draw(Outline([=](Point p)
+                         { return RoundedBoxDistance(p, centre, At(half.x - 2, half.y - 2), D(radius - 1)); },
+                         D(1.0f)),
+                 edge);
+}
+
 // A pointer 32 x 48 with its tip 12 left of and 18 above the middle, where the cursor
 // behaviour puts the mouse: chalk with a dark edge, so it shows on the stage and on white.
 Canvas Cursor()
@@ -300,14 +317,7 @@ Canvas VolumeBar()
     {
         const float left = static_cast<float>(frame) * (FrameWidth + Gap);
         const Point middle = At(left + FrameWidth / 2, FrameHeight / 2);
-        picture.Draw([=](Point p)
-                     { return RoundedBoxDistance(p, middle, At(FrameWidth / 2 - 1, FrameHeight / 2 - 1), D(8)); },
-                     Panel);
-        picture.Draw(
-            Outline([=](Point p)
-                    { return RoundedBoxDistance(p, middle, At(FrameWidth / 2 - 2, FrameHeight / 2 - 2), D(7)); },
-                    D(1.0f)),
-            PanelEdge);
+        DrawPanel(picture, middle, {FrameWidth / 2, FrameHeight / 2}, 8.0f, Panel, PanelEdge);
         Canvas mask = Mask(picture);
         const Point minus = At(left + 18, FrameHeight / 2), plus = At(left + FrameWidth - 18, FrameHeight / 2);
         mask.Draw(
@@ -516,6 +526,204 @@ Canvas CreditsText()
     return picture;
 }
 
+// ---- The menus ----
+
+const Color Warning = Hex(0xFF6B5B);
+const Color SolidPanel = Hex(0x141C33, 0.95f);
+const Color GreyPanel = Hex(0x141C33, 0.5f);
+
+// A line of text centred on (centreX, baseline), final pixels, in one colour.
+void DrawLine(Canvas& picture, const std::string& text, Weight weight, float size, float centreX, float baseline,
+              Color colour)
+{
+    Canvas mask = Mask(picture);
+    SetText(mask, text, {weight, static_cast<int>(D(size)), 0.0f}, D(centreX), D(baseline));
+    picture.Composite(mask.Tinted(colour));
+}
+
+// A chevron of the arrows' stroke, pointing right (+1) or left (-1), centred on a point.
+void DrawChevron(Canvas& picture, Point centre, float direction, Color colour)
+{
+    const Point tip{centre.x + D(5) * direction, centre.y};
+    const Point top{centre.x - D(5) * direction, centre.y - D(9)};
+    const Point bottom{centre.x - D(5) * direction, centre.y + D(9)};
+    picture.Draw([=](Point p)
+                 { return std::fmin(SegmentDistance(p, top, tip, D(2.5f)), SegmentDistance(p, bottom, tip, D(2.5f))); },
+                 colour);
+}
+
+// A menu button: a panel whose centre lies offsetX right of the picture's, so that the object's
+// position stays the middle of the picture; an accent stroke of a layer's colour under its
+// middle, and its word baked in when the menu gives it no label.
+struct ButtonLook
+{
+    float width = 0.0f, height = 0.0f;  // the panel
+    float offsetX = 0.0f;
+    Color fill = Panel;
+    Color edge = PanelEdge;
+    Color accent = {};           // none when clear
+    const char* word = nullptr;  // centred on the panel
+    float arrow = 0.0f;          // a chevron after (+1) or before (-1) the word
+};
+
+Canvas Button(const ButtonLook& look)
+{
+    constexpr float Margin = 2.0f;
+    const float width = look.width + 2 * std::fabs(look.offsetX) + 2 * Margin;
+    const float height = look.height + 2 * Margin;
+    Canvas picture(static_cast<int>(D(width)), static_cast<int>(D(height)));
+    const float middle = width / 2 + look.offsetX;
+    DrawPanel(picture, At(middle, height / 2), {look.width / 2, look.height / 2}, 10.0f, look.fill, look.edge);
+    if (look.accent.a > 0.0f)
+    {
+        Canvas mask = Mask(picture);
+        const float y = height / 2 + look.height / 2 - 7;
+        mask.Draw([=](Point p) { return SegmentDistance(p, At(middle - 18, y), At(middle + 18, y), D(1.5f)); }, Chalk);
+        Glow(picture, mask, look.accent, WithAlpha(look.accent, 0.7f), 3.0f);
+    }
+    if (look.word)
+    {
+        const float wordX = middle - look.arrow * 10;
+        DrawLine(picture, look.word, Weight::Bold, 26, wordX, height / 2 + 9, Chalk);
+        if (look.arrow != 0.0f)
+            DrawChevron(picture, At(middle + look.arrow * (look.width / 2 - 20), height / 2), look.arrow, Chalk);
+    }
+    return picture.Reduced(Detail);
+}
+
+// The pause and options menus' buttons: wide, the label set on the left.
+Canvas ButtonPanel() { return Button({.width = 300, .height = 56}); }
+// The closing button of the music player's tour.
+Canvas ButtonSmall() { return Button({.width = 150, .height = 56}); }
+// The main menu's first button, ringed in the first layer's colour.
+Canvas ButtonBegin() { return Button({.width = 180, .height = 70, .edge = WithAlpha(Layer1, 0.9f), .accent = Layer1}); }
+// The long labels of the main menu start left of the middle: their panels sit to the right.
+Canvas ButtonWide() { return Button({.width = 174, .height = 56, .offsetX = 23}); }
+Canvas ButtonClear() { return Button({.width = 240, .height = 56, .offsetX = 58, .edge = WithAlpha(Warning, 0.7f)}); }
+// A verse's button in its own colour, and the grey one of a verse not yet open.
+Canvas VerseButton1() { return Button({.width = 130, .height = 56, .accent = Layer1}); }
+Canvas VerseButton2() { return Button({.width = 130, .height = 56, .accent = Layer2}); }
+Canvas VerseButton3() { return Button({.width = 130, .height = 56, .accent = Layer3}); }
+Canvas VerseButton4() { return Button({.width = 130, .height = 56, .accent = Accent}); }
+Canvas VerseButtonGray() { return Button({.width = 130, .height = 56, .fill = GreyPanel, .edge = Staff}); }
+// The confirm dialog's answers.
+Canvas ButtonYes() { return Button({.width = 150, .height = 56, .accent = Accent, .word = "Yes"}); }
+Canvas ButtonNo() { return Button({.width = 150, .height = 56, .accent = Warning, .word = "No"}); }
+// The end of a verse.
+Canvas ButtonToMainMenu() { return Button({.width = 220, .height = 64, .word = "Main Menu"}); }
+Canvas ButtonKeepEditing() { return Button({.width = 220, .height = 64, .word = "Keep Editing"}); }
+Canvas ButtonContinue()
+{
+    return Button({.width = 220, .height = 64, .edge = WithAlpha(Accent, 0.9f), .accent = Accent, .word = "Continue"});
+}
+Canvas ButtonFinish()
+{
+    return Button({.width = 220, .height = 64, .edge = WithAlpha(Accent, 0.9f), .accent = Accent, .word = "Finish"});
+}
+// The in-level layer steps.
+Canvas NextButton() { return Button({.width = 140, .height = 60, .word = "Next", .arrow = 1}); }
+Canvas BackButton() { return Button({.width = 140, .height = 60, .word = "Back", .arrow = -1}); }
+
+// A panel of lines of text: a bold title, regular lines under it, and a quiet last line.
+struct PanelText
+{
+    const char* text;
+    Weight weight;
+    float size;
+    float baseline;  // from the panel's top, final pixels
+    float alpha = 1.0f;
+};
+
+Canvas TextPanel(float width, float height, Color fill, std::initializer_list<PanelText> lines)
+{
+    constexpr float Margin = 2.0f;
+    Canvas picture(static_cast<int>(D(width + 2 * Margin)), static_cast<int>(D(height + 2 * Margin)));
+    const float middle = width / 2 + Margin;
+    DrawPanel(picture, At(middle, height / 2 + Margin), {width / 2, height / 2}, 14.0f, fill, PanelEdge);
+    for (const PanelText& line : lines)
+        DrawLine(picture, line.text, line.weight, line.size, middle, Margin + line.baseline,
+                 WithAlpha(Chalk, line.alpha));
+    return picture.Reduced(Detail);
+}
+
+// The options panel: its title, and the names of the three volume bars laid over it to their right.
+Canvas OptionsMenu()
+{
+    constexpr float Width = 500, Height = 440, Margin = 2;
+    Canvas picture(static_cast<int>(D(Width + 2 * Margin)), static_cast<int>(D(Height + 2 * Margin)));
+    DrawPanel(picture, At(Width / 2 + Margin, Height / 2 + Margin), {Width / 2, Height / 2}, 14.0f, SolidPanel,
+              PanelEdge);
+    // The panel's top is 240 above the view's middle and its left 250 left of it.
+    const auto x = [](float world) { return world + Width / 2 + Margin; };
+    const auto y = [](float world) { return 240 + Margin - world; };
+    DrawTitleText(picture, "Options", {Weight::Bold, static_cast<int>(D(32)), 0.04f}, x(0), y(192));
+    picture.Draw([=](Point p) { return SegmentDistance(p, At(x(-200), y(172)), At(x(200), y(172)), D(0.75f)); },
+                 WithAlpha(Chalk, 0.25f));
+    const char* const names[] = {"Main Volume", "Music Volume", "Effects Volume"};
+    const float bars[] = {145, 80, 20};
+    for (int bar = 0; bar < 3; ++bar)
+        DrawLine(picture, names[bar], Weight::Regular, 22, x(-140), y(bars[bar] - 8), Chalk);
+    return picture.Reduced(Detail);
+}
+
+Canvas HowToPlay()
+{
+    return TextPanel(
+        860, 420, SolidPanel,
+        {{"How To Play", Weight::Bold, 34, 62},
+         {"Drag a block to move it; drag the arrows beside it to turn it.", Weight::Regular, 22, 122},
+         {"Click the ball to drop it. The first hit on each block plays a note:", Weight::Regular, 22, 162},
+         {"the higher the hit, the higher the note, in the layer's own instrument.", Weight::Regular, 22, 202},
+         {"Hit every green block before the balls leave the view to finish the layer.", Weight::Regular, 22, 242},
+         {"Its notes then loop with the music, and Next leads on to the next layer.", Weight::Regular, 22, 282},
+         {"Finish all three layers to complete the verse, then save it.", Weight::Regular, 22, 322},
+         {"Click to close", Weight::Regular, 18, 388, 0.6f}});
+}
+
+Canvas Credits()
+{
+    return TextPanel(640, 420, SolidPanel,
+                     {{"Credits", Weight::Bold, 34, 62},
+                      {"Halvendrift, a Quorvel game", Weight::Bold, 24, 122},
+                      {"Instruments: the TimGM6mb General MIDI SoundFont", Weight::Regular, 20, 182},
+                      {"Type: Liberation Sans", Weight::Regular, 20, 222},
+                      {"Made with SDL2, OpenGL, FreeType and FluidSynth", Weight::Regular, 20, 262},
+                      {"Click to close", Weight::Regular, 18, 382, 0.6f}});
+}
+
+// The confirm dialog's questions; its yes and no buttons rest in the lower part.
+Canvas ConfirmTextBox() { return TextPanel(440, 190, SolidPanel, {{"Are you sure?", Weight::Bold, 28, 70}}); }
+
+Canvas ConfirmSaveTextBox()
+{
+    return TextPanel(
+        560, 200, SolidPanel,
+        {{"This verse was saved before.", Weight::Regular, 24, 46}, {"Save over it?", Weight::Bold, 28, 86}});
+}
+
+// A verse's completed text, drawn at the size it grows to.
+Canvas VerseCompleted(const std::string& text, Color colour) { return TitleCard(960, 150, text, 64, 90, 122, colour); }
+Canvas Verse1Completed() { return VerseCompleted("Verse One Complete", Layer1); }
+Canvas Verse2Completed() { return VerseCompleted("Verse Two Complete", Layer2); }
+Canvas Verse3Completed() { return VerseCompleted("Verse Three Complete", Layer3); }
+Canvas Verse4Completed() { return VerseCompleted("Verse Four Complete", Accent); }
+
+// A line of text with a soft glow, in a picture just large enough.
+Canvas GlowingLine(float width, float height, const std::string& text, Weight weight, float size)
+{
+    Canvas picture(static_cast<int>(D(width)), static_cast<int>(D(height)));
+    Canvas mask = Mask(picture);
+    SetText(mask, text, {weight, static_cast<int>(D(size)), 0.02f}, D(width / 2), D(height / 2 + size * 0.36f));
+    Glow(picture, mask, Chalk, WithAlpha(Chalk, 0.35f), 8.0f);
+    return picture.Reduced(Detail);
+}
+
+Canvas TextClickAnywhere()
+{
+    return GlowingLine(760, 60, "Click anywhere or press a key for the menu", Weight::Regular, 26);
+}
+Canvas TextEncore() { return GlowingLine(900, 90, "Encore: the four verses, once more", Weight::Bold, 40); }
+
 }  // namespace
 
 const std::vector<Image>& Images()
@@ -558,6 +766,35 @@ const std::vector<Image>& Images()
         {"MenuBox", &MenuBox},
         {"TextThanksForPlaying", &TextThanksForPlaying},
         {"CreditsText", &CreditsText},
+        {"ButtonPanel", &ButtonPanel},
+        {"ButtonSmall", &ButtonSmall},
+        {"ButtonBegin", &ButtonBegin},
+        {"ButtonWide", &ButtonWide},
+        {"ButtonClear", &ButtonClear},
+        {"VerseButton1", &VerseButton1},
+        {"VerseButton2", &VerseButton2},
+        {"VerseButton3", &VerseButton3},
+        {"VerseButton4", &VerseButton4},
+        {"VerseButtonGray", &VerseButtonGray},
+        {"ButtonYes", &ButtonYes},
+        {"ButtonNo", &ButtonNo},
+        {"ButtonToMainMenu", &ButtonToMainMenu},
+        {"ButtonKeepEditing", &ButtonKeepEditing},
+        {"ButtonContinue", &ButtonContinue},
+        {"ButtonFinish", &ButtonFinish},
+        {"NextButton", &NextButton},
+        {"BackButton", &BackButton},
+        {"OptionsMenu", &OptionsMenu},
+        {"HowToPlay", &HowToPlay},
+        {"Credits", &Credits},
+        {"ConfirmTextBox", &ConfirmTextBox},
+        {"ConfirmSaveTextBox", &ConfirmSaveTextBox},
+        {"Verse1Completed", &Verse1Completed},
+        {"Verse2Completed", &Verse2Completed},
+        {"Verse3Completed", &Verse3Completed},
+        {"Verse4Completed", &Verse4Completed},
+        {"TextClickAnywhere", &TextClickAnywhere},
+        {"TextEncore", &TextEncore},
     };
     return images;
 }
