@@ -5,6 +5,8 @@
 #include "core/file_path.h"
 #include "gameplay_engine.h"
 #include "private_display.h"
+#include "render/particle_system.h"
+#include "render/text_component.h"
 
 #include <fstream>
 #include <sstream>
@@ -59,6 +61,69 @@ TEST(GameContent, EveryNameTheGameCreatesIsShipped)
         EXPECT_TRUE(fs::exists("Data/Archetypes/" + archetype + ".txt")) << archetype;
     for (const char* level : {"LevelTemplate", "MainMenu", "Transition", "EndLevel"})
         EXPECT_TRUE(fs::exists("Data/Levels/" + std::string(level) + ".txt")) << level;
+}
+
+// Every archetype the menus create: their buttons, panels, overlays and texts.
+const char* const MenuArchetypes[] = {"PmButtonResume",
+                                      "PmButtonRestart",
+                                      "PmButtonMainMenu",
+                                      "PmButtonOptions",
+                                      "PmButtonHowToPlay",
+                                      "PmButtonCredits",
+                                      "PmButtonQuit",
+                                      "Overlay",
+                                      "MmButtonBegin",
+                                      "MmButtonMusic",
+                                      "MmButtonVerse1",
+                                      "MmButtonVerse2",
+                                      "MmButtonVerse3",
+                                      "MmButtonVerse4",
+                                      "MmButtonVerse2Gray",
+                                      "MmButtonVerse3Gray",
+                                      "MmButtonVerse4Gray",
+                                      "MmButtonClearData",
+                                      "MmButtonScreensaver",
+                                      "MmButtonScreensaverStop",
+                                      "OptionsMenu",
+                                      "MainVolumeAdjust",
+                                      "MusicVolumeAdjust",
+                                      "EffectVolumeAdjust",
+                                      "OmButtonToggle",
+                                      "OmButtonReturn",
+                                      "HowToPlay",
+                                      "Credits",
+                                      "TextClickAnywhere",
+                                      "Verse1Title",
+                                      "Verse2Title",
+                                      "Verse3Title",
+                                      "Verse4Title",
+                                      "BlackOverlay",
+                                      "TitleAsset",
+                                      "TextEncore",
+                                      "FinishParticles",
+                                      "NextButton",
+                                      "BackButton",
+                                      "ConfirmTextBox",
+                                      "ConfirmSaveTextBox",
+                                      "ButtonYes",
+                                      "ButtonNo",
+                                      "VerseCompleteOverlay",
+                                      "Verse1Completed",
+                                      "Verse2Completed",
+                                      "Verse3Completed",
+                                      "Verse4Completed",
+                                      "ButtonToMainMenu",
+                                      "ButtonKeepEditing",
+                                      "ButtonContinue",
+                                      "ButtonFinish",
+                                      "TextThanksForPlaying"};
+
+TEST(GameContent, EveryNameTheMenusUseIsShipped)
+{
+    for (const char* archetype : MenuArchetypes)
+        EXPECT_TRUE(fs::exists(std::string("Data/Archetypes/") + archetype + ".txt")) << archetype;
+    for (const char* level : {"MainMenu", "MusicPlayer"})
+        EXPECT_TRUE(fs::exists(std::string("Data/Levels/") + level + ".txt")) << level;
 }
 
 // Every sprite's texture has its descriptor and its picture, of the size the descriptor gives;
@@ -121,6 +186,30 @@ protected:
 
     GameplayEngine engine{GameplayEngine::ShippedData{}};
 };
+
+// Built in the running game, every menu object has its pictures: each sprite and each particle
+// emitter finds its texture, and a label's text lays letters of the font.
+TEST_F(ShippedGame, EveryMenuObjectLoadsWithItsPictures)
+{
+    for (const char* name : MenuArchetypes)
+    {
+        SCOPED_TRACE(name);
+        GameObject* object = FACTORY->CreateObject(RESOURCE_MANAGER->FindArchetype(name), SpaceInterface, nullptr);
+        ASSERT_NE(object, nullptr);
+        ASSERT_NE(object->GetTransform(), nullptr);
+        if (const Sprite* sprite = object->GetSprite())
+            EXPECT_NE(sprite->textureId, 0) << sprite->textureName;
+        if (auto* emitter = static_cast<ParticleEmitter*>(object->GetComponent(ComponentTypeParticleEmitter)))
+            EXPECT_NE(emitter->textureId, 0);
+        if (auto* text = static_cast<TextComponent*>(object->GetComponent(ComponentTypeTextComponent)))
+        {
+            text->SetText("Ab");
+            ASSERT_EQ(text->layout.letterIds.size(), 2u);
+            EXPECT_NE(FACTORY->GetObjectById(text->layout.letterIds[0])->GetSprite()->textureId, 0);
+        }
+        object->Destroy();
+    }
+}
 
 TEST_F(ShippedGame, TheTestLevelFillsItsThreeLayersOnTheTemplate)
 {

@@ -161,12 +161,12 @@ public:
         return PixelAt(picture, column, row);
     }
 
-    // Compares the picture with a golden PNG of tests/render/golden/; with
-    // HALVENDRIFT_UPDATE_GOLDEN set it writes the golden instead.
-    void ExpectMatchesGolden(const std::string& name) const
+    // Compares the picture with a golden PNG of a folder of the repository (tests/render/golden/
+    // unless said); with HALVENDRIFT_UPDATE_GOLDEN set it writes the golden instead.
+    void ExpectMatchesGolden(const std::string& name, const std::string& folder = "tests/render/golden") const
     {
         const gfx::Image picture = Picture();
-        const std::filesystem::path golden = repository / "tests/render/golden" / (name + ".png");
+        const std::filesystem::path golden = repository / folder / (name + ".png");
         if (std::getenv("HALVENDRIFT_UPDATE_GOLDEN"))
         {
             std::filesystem::create_directories(golden.parent_path());
