@@ -25,8 +25,6 @@ namespace Framework
 namespace
 {
 
-constexpr unsigned char EscapeKey = 27;
-
 // Screensaver mode shows the first layer whole and the second faintly; the main menu the
 // other way round.
 constexpr float ScreensaverFirstLayerAlpha = 1.0f;

@@ -26,8 +26,6 @@ MenuSystem* MENUS = nullptr;
 namespace
 {
 
-constexpr unsigned char EscapeKey = 27;
-
 // A button flies in and fades in; closing flies it back out, fades it and deletes it.
 constexpr float FlyInSeconds = 0.75f;
 constexpr float FadeInSeconds = 1.5f;

@@ -66,6 +66,9 @@ enum MenuSlot
     MenuSlotCount = 7
 };
 
+// The key that opens and closes the pause menu.
+constexpr unsigned char EscapeKey = 27;
+
 class MenuSystem;
 extern MenuSystem* MENUS;
 

@@ -198,9 +198,13 @@ TEST_F(ShippedGame, EveryMenuObjectLoadsWithItsPictures)
         ASSERT_NE(object, nullptr);
         ASSERT_NE(object->GetTransform(), nullptr);
         if (const Sprite* sprite = object->GetSprite())
+        {
             EXPECT_NE(sprite->textureId, 0) << sprite->textureName;
+        }
         if (auto* emitter = static_cast<ParticleEmitter*>(object->GetComponent(ComponentTypeParticleEmitter)))
+        {
             EXPECT_NE(emitter->textureId, 0);
+        }
         if (auto* text = static_cast<TextComponent*>(object->GetComponent(ComponentTypeTextComponent)))
         {
             text->SetText("Ab");

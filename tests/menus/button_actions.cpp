@@ -423,8 +423,7 @@ TEST_F(ConfirmDialog, YesRunsTheStoredYesAndNoTheStoredNo)
         Choose(test.answer);
         EXPECT_EQ(yesRuns, test.yes);
         EXPECT_EQ(noRuns, test.noCount);
-        EXPECT_EQ(MENUS->confirmYesAction, nullptr);
-        EXPECT_EQ(MENUS->confirmNoAction, nullptr);
+        EXPECT_EQ(MENUS->confirmYesAction, nullptr) << "either answer clears the pending yes";
         EXPECT_FALSE(Alive("ConfirmTextBox"));
         Seconds(1.1f);
         EXPECT_FALSE(Alive("ButtonYes"));

@@ -172,6 +172,7 @@ TEST_F(MenuContents, TheOptionsMenuShowsEachVolumeAsAFrameOfItsBar)
         Seconds(1.1f);
     }
 
+    Recorder().musicVolume = 0.8f;
     PressEscape();
     Choose("PmButtonOptions");
     Seconds(1.0f);

@@ -39,7 +39,7 @@ TEST_F(MenuDrawn, ThePauseMenuOfAVerseMatchesItsGolden)
     LEVEL_MANAGER->currentLevel = 1;
     ASSERT_EQ(LEVEL_MANAGER->GetCurrentLevelName(), "Segment0");
     engine.Spawn("Background", SpaceBackground);
-    (new MessageKeyTriggered(27))->Post();
+    (new MessageKeyTriggered(EscapeKey))->Post();
     engine.Frame(100);
     ASSERT_EQ(MENUS->menus[PauseMenuSlot].buttons.count, 7u);
 

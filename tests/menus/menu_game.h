@@ -41,7 +41,7 @@ inline std::ostream& operator<<(std::ostream& out, const ShownButton& button)
 class MenuGame : public testing::Test
 {
 protected:
-    static constexpr unsigned char Escape = 27;
+    static constexpr unsigned char Escape = EscapeKey;
 
     void SetUp() override
     {
