@@ -50,7 +50,22 @@ constexpr const char* CreatedByName[] = {
     // the main menu's rising boxes and falling balls
     "MenuBox", "MenuBall",
     // the end of the game: the black over the finished game, the credits and their closing words
-    "BlackOverlay", "CreditsText", "TextThanksForPlaying"};
+    "BlackOverlay", "CreditsText", "TextThanksForPlaying",
+    // the pause menu, with the main menu's darkening behind it, and what its buttons show
+    "PmButtonResume", "PmButtonRestart", "PmButtonMainMenu", "PmButtonOptions", "PmButtonHowToPlay", "PmButtonCredits",
+    "PmButtonQuit", "Overlay", "HowToPlay", "Credits",
+    // the main menu, the screensaver's hint and the music player's closing button
+    "MmButtonBegin", "MmButtonMusic", "MmButtonVerse1", "MmButtonVerse2", "MmButtonVerse3", "MmButtonVerse4",
+    "MmButtonVerse2Gray", "MmButtonVerse3Gray", "MmButtonVerse4Gray", "MmButtonClearData", "MmButtonScreensaver",
+    "TextClickAnywhere", "MmButtonScreensaverStop",
+    // the options menu
+    "OptionsMenu", "OmButtonToggle", "OmButtonReturn",
+    // the layer buttons and the confirm dialog
+    "NextButton", "BackButton", "ConfirmTextBox", "ConfirmSaveTextBox", "ButtonYes", "ButtonNo",
+    // the end of a verse, and the end of the game
+    "VerseCompleteOverlay", "Verse1Completed", "Verse2Completed", "Verse3Completed", "Verse4Completed",
+    "ButtonToMainMenu", "ButtonKeepEditing", "ButtonContinue", "ButtonFinish", "TitleAsset", "TextEncore",
+    "FinishParticles"};
 
 TEST(GameContent, EveryNameTheGameCreatesIsShipped)
 {
@@ -59,71 +74,8 @@ TEST(GameContent, EveryNameTheGameCreatesIsShipped)
     archetypes.insert(archetypes.end(), std::begin(CreatedByName), std::end(CreatedByName));
     for (const std::string& archetype : archetypes)
         EXPECT_TRUE(fs::exists("Data/Archetypes/" + archetype + ".txt")) << archetype;
-    for (const char* level : {"LevelTemplate", "MainMenu", "Transition", "EndLevel"})
+    for (const char* level : {"LevelTemplate", "MainMenu", "Transition", "EndLevel", "MusicPlayer"})
         EXPECT_TRUE(fs::exists("Data/Levels/" + std::string(level) + ".txt")) << level;
-}
-
-// Every archetype the menus create: their buttons, panels, overlays and texts.
-const char* const MenuArchetypes[] = {"PmButtonResume",
-                                      "PmButtonRestart",
-                                      "PmButtonMainMenu",
-                                      "PmButtonOptions",
-                                      "PmButtonHowToPlay",
-                                      "PmButtonCredits",
-                                      "PmButtonQuit",
-                                      "Overlay",
-                                      "MmButtonBegin",
-                                      "MmButtonMusic",
-                                      "MmButtonVerse1",
-                                      "MmButtonVerse2",
-                                      "MmButtonVerse3",
-                                      "MmButtonVerse4",
-                                      "MmButtonVerse2Gray",
-                                      "MmButtonVerse3Gray",
-                                      "MmButtonVerse4Gray",
-                                      "MmButtonClearData",
-                                      "MmButtonScreensaver",
-                                      "MmButtonScreensaverStop",
-                                      "OptionsMenu",
-                                      "MainVolumeAdjust",
-                                      "MusicVolumeAdjust",
-                                      "EffectVolumeAdjust",
-                                      "OmButtonToggle",
-                                      "OmButtonReturn",
-                                      "HowToPlay",
-                                      "Credits",
-                                      "TextClickAnywhere",
-                                      "Verse1Title",
-                                      "Verse2Title",
-                                      "Verse3Title",
-                                      "Verse4Title",
-                                      "BlackOverlay",
-                                      "TitleAsset",
-                                      "TextEncore",
-                                      "FinishParticles",
-                                      "NextButton",
-                                      "BackButton",
-                                      "ConfirmTextBox",
-                                      "ConfirmSaveTextBox",
-                                      "ButtonYes",
-                                      "ButtonNo",
-                                      "VerseCompleteOverlay",
-                                      "Verse1Completed",
-                                      "Verse2Completed",
-                                      "Verse3Completed",
-                                      "Verse4Completed",
-                                      "ButtonToMainMenu",
-                                      "ButtonKeepEditing",
-                                      "ButtonContinue",
-                                      "ButtonFinish",
-                                      "TextThanksForPlaying"};
-
-TEST(GameContent, EveryNameTheMenusUseIsShipped)
-{
-    for (const char* archetype : MenuArchetypes)
-        EXPECT_TRUE(fs::exists(std::string("Data/Archetypes/") + archetype + ".txt")) << archetype;
-    for (const char* level : {"MainMenu", "MusicPlayer"})
-        EXPECT_TRUE(fs::exists(std::string("Data/Levels/") + level + ".txt")) << level;
 }
 
 // Every sprite's texture has its descriptor and its picture, of the size the descriptor gives;
@@ -187,11 +139,14 @@ protected:
     GameplayEngine engine{GameplayEngine::ShippedData{}};
 };
 
-// Built in the running game, every menu object has its pictures: each sprite and each particle
-// emitter finds its texture, and a label's text lays letters of the font.
-TEST_F(ShippedGame, EveryMenuObjectLoadsWithItsPictures)
+// Built in the running game, every object the game creates by name has its pictures: each
+// sprite and each particle emitter finds its texture, and a label's text lays letters of the font.
+TEST_F(ShippedGame, EveryObjectCreatedByNameLoadsWithItsPictures)
 {
-    for (const char* name : MenuArchetypes)
+    std::vector<const char*> names(std::begin(GameplayEngine::ManagerArchetypes),
+                                   std::end(GameplayEngine::ManagerArchetypes));
+    names.insert(names.end(), std::begin(CreatedByName), std::end(CreatedByName));
+    for (const char* name : names)
     {
         SCOPED_TRACE(name);
         GameObject* object = FACTORY->CreateObject(RESOURCE_MANAGER->FindArchetype(name), SpaceInterface, nullptr);
