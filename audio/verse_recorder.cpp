@@ -11,6 +11,8 @@
 #include "core/object_factory.h"
 #include "core/resource_manager.h"
 #include "gameplay/level_manager.h"
+#include "menus/button_actions.h"
+#include "menus/menu_system.h"
 #include "platform/os/os.h"
 #include "platform/sound/sound.h"
 
@@ -42,6 +44,9 @@ constexpr uint32_t PitchBands[] = {PitchBand1Switch, PitchBand2Switch, PitchBand
 constexpr int32_t AutoPlayVerseCount = 4;
 constexpr const char* ThanksForPlayingArchetype = "TextThanksForPlaying";
 constexpr float ClosingFadeSeconds = 2.0f;
+constexpr Vec2 ClosingButtonRest{-400.0f, -250.0f};
+// The auto-play starts each verse as the music player's buttons do, with its title.
+constexpr MenuAction PlayVerseAt[AutoPlayVerseCount] = {&PlayVerse1, &PlayVerse2, &PlayVerse3, &PlayVerse4};
 
 // Play layers 1 to 3 have a music state (and a note layer switch of the same value); other
 // Spaces have none.
@@ -222,7 +227,7 @@ void VerseRecorder::Update(float dt)
     if (Message* cue = MESSAGING->Oldest(MessageIdMusicSegment))
     {
         autoPlayIndex = (autoPlayIndex + 1) % AutoPlayVerseCount;
-        PlaySavedVerse(SlotVerseNames[autoPlayIndex]);
+        PlayVerseAt[autoPlayIndex]();
         ++autoPlayCount;
         if (autoPlayCount == AutoPlayVerseCount)
             ShowClosingScreen();
@@ -239,6 +244,8 @@ void VerseRecorder::ShowClosingScreen()
 {
     if (!FACTORY || !RESOURCE_MANAGER)
         return;
+    AddMenuButton(MusicPlayerMenuSlot, "MmButtonScreensaverStop", "Main Menu", &ReturnToMainMenu, Vec2{0.0f, 0.0f},
+                  ClosingButtonRest);
     ArchetypeResource* archetype = RESOURCE_MANAGER->FindArchetype(ThanksForPlayingArchetype);
     GameObject* thanks = archetype ? FACTORY->CreateObject(archetype, SpaceBackground, nullptr) : nullptr;
     if (!thanks)

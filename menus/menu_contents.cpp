@@ -17,6 +17,10 @@ namespace
 
 constexpr Vec2 AtCursor{0.0f, 0.0f};
 constexpr float PauseOverlayAlpha = 0.9f;
+constexpr float FramesPerVolume = 10.0f;
+// The bars step a volume by a float tenth, which leaves it a hair below the tenth it stands
+// for (0.8 less two tenths is 0.59999996): truncated as it is, it would show a step too few.
+constexpr float VolumeStepTolerance = 0.001f;
 
 struct ButtonEntry
 {
@@ -66,7 +70,7 @@ void OpenOptionsObject(const char* archetype, Vec2 position, const float* volume
         return;
     PlaceObject(*object, position);
     if (Sprite* sprite = object->GetSprite())
-        sprite->SetFrame(static_cast<unsigned>(static_cast<int>(*volume * 10.0f)));
+        sprite->SetFrame(static_cast<unsigned>(static_cast<int>(*volume * FramesPerVolume + VolumeStepTolerance)));
 }
 
 }  // namespace

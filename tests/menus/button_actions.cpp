@@ -387,6 +387,30 @@ TEST_F(ButtonActions, FinishingTheGameRunsThroughBothLevelChanges)
     EXPECT_EQ(FACTORY->GetObjectById(encore), nullptr);
 }
 
+// The credits' tour of the saved verses starts each one as the music player does, with its
+// title; its closing screen offers the way back to the main menu.
+TEST_F(ButtonActions, TheToursClosingScreenLeadsBackToTheMainMenu)
+{
+    Save({"Segment0", "Segment1", "Segment2", "Segment3"});
+    Enter("EndLevel");
+    ASSERT_TRUE(Recorder().autoPlay);
+    Seconds(3.5f);
+    (new MessageMusicSegment())->Post();
+    Frame();
+    EXPECT_EQ(Recorder().autoPlayIndex, 1);
+    ASSERT_TRUE(Alive("Verse2Title"));
+    EXPECT_EQ(Find("Verse2Title")->space, SpaceBackground);
+    EXPECT_EQ(MENUS->menus[MusicPlayerMenuSlot].buttons.count, 0u);
+
+    Click(300, 0);  // any click brings the closing screen at once
+    EXPECT_EQ(Shown(MusicPlayerMenuSlot),
+              (std::vector<ShownButton>{{"MmButtonScreensaverStop", "Main Menu", -400, -250, true}}));
+    EXPECT_TRUE(Alive("TextThanksForPlaying"));
+    Choose("MmButtonScreensaverStop");
+    EXPECT_EQ(CurrentLevel(), "MainMenu");
+    EXPECT_EQ(MENUS->menus[MusicPlayerMenuSlot].buttons.count, 0u);
+}
+
 // ---- The confirm dialog's two stored actions ----
 
 int yesRuns = 0;

@@ -185,4 +185,22 @@ TEST_F(MenuContents, TheOptionsMenuShowsEachVolumeAsAFrameOfItsBar)
     EXPECT_TRUE(MENUS->pauseMenuOpen) << "Return leaves the pause menu open";
 }
 
+// Two steps down from 0.8 leave the volume a hair below 0.6: the bar still shows 6 tenths
+// when the options open again, as it did when they closed.
+TEST_F(MenuContents, AVolumeSteppedByTheBarShowsTheSameFrameWhenTheOptionsOpenAgain)
+{
+    Enter("Segment0");
+    PressEscape();
+    Choose("PmButtonOptions");
+    for (int step = 0; step < 2; ++step)
+        Click(70 - 82, 80);  // the music bar's minus
+    const Sprite* music = Find("MusicVolumeAdjust")->GetSprite();
+    EXPECT_EQ(music->animations[music->currentAnimation].currentFrame, 6u);
+    EXPECT_LT(Recorder().musicVolume, 0.6f);
+    Choose("OmButtonReturn");
+    Choose("PmButtonOptions");
+    music = Find("MusicVolumeAdjust")->GetSprite();
+    EXPECT_EQ(music->animations[music->currentAnimation].currentFrame, 6u);
+}
+
 }  // namespace
