@@ -263,7 +263,7 @@ void VerseRecorder::SetMusicVolume(float volume) { SetVolume(musicVolume, MusicV
 
 void VerseRecorder::SetEffectsVolume(float volume) { SetVolume(effectsVolume, EffectsVolumeParameter, volume); }
 
-void VerseRecorder::SaveVerse(const std::string& name)
+bool VerseRecorder::SaveVerse(const std::string& name)
 {
     const std::string fileName = name + VerseFileExtension;
     savedVerses[fileName] = currentVerse;
@@ -275,11 +275,12 @@ void VerseRecorder::SaveVerse(const std::string& name)
     {
         std::fprintf(stderr, "Could not save the verse \"%s\" to %s: %s\n", name.c_str(), path.fullPath.c_str(),
                      std::strerror(errno));
-        return;
+        return false;
     }
     const int slot = SlotOf(name, "");
     if (slot >= 0)
         savedSlots[slot] = currentVerse;
+    return true;
 }
 
 void VerseRecorder::LoadVerseFile(const std::string& fileName)

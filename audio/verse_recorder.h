@@ -36,7 +36,8 @@ public:
     void SetMusicVolume(float volume);
     void SetEffectsVolume(float volume);
 
-    void SaveVerse(const std::string& name);
+    // Keeps the verse and writes its file; false when the file could not be written.
+    bool SaveVerse(const std::string& name);
     void LoadVerseFile(const std::string& fileName);
     bool PlaySavedVerse(const std::string& name);
     void PlaySavedSlot(int32_t slot);

@@ -96,6 +96,13 @@ bool ConvertInt(const std::string& text, int32_t& out)
     return true;
 }
 
+// Whether a text starts with a sign and digits.
+bool HasLeadingDigits(const std::string& text)
+{
+    const size_t start = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    return start < text.size() && IsDigitChar(text[start]);
+}
+
 // Fills count floats from the number tokens of a text; false if a token is not a number.
 bool ParseFloats(const std::string& text, float* values, int count)
 {
@@ -123,6 +130,22 @@ void ReadKeyLine(DataBlock& block, const std::string& line, size_t keyStart)
     block.values.push_back(std::move(value));
 }
 }  // namespace
+
+float LeadingFloat(const std::string& word)
+{
+    float value = 0.0f;
+    return ConvertFloat(word, value) ? value : 0.0f;
+}
+
+int32_t LeadingInt(const std::string& word)
+{
+    int32_t value = 0;
+    if (ConvertInt(word, value))
+        return value;
+    if (!HasLeadingDigits(word))
+        return 0;
+    return word[0] == '-' ? INT32_MIN : INT32_MAX;
+}
 
 void ScanNumberToken(const std::string& text, size_t& start, size_t& stop, std::string& out)
 {

@@ -60,6 +60,12 @@ Vec2 ParseVec2(const std::string& text);
 Vec3 ParseVec3(const std::string& text);
 Vec4 ParseVec4(const std::string& text);
 
+// The number at the start of a word, as typed commands and input logs give their numbers: the
+// longest decimal prefix (sign, digits, fraction, exponent for the float; sign and digits for
+// the integer), 0 without one. An integer beyond 32 bits saturates.
+float LeadingFloat(const std::string& word);
+int32_t LeadingInt(const std::string& word);
+
 // The blocks of a file with blocks (configuration, archetype, level); none if it won't open.
 std::vector<DataBlock> ReadBlockFile(const std::string& path);
 // The flat key list of an image descriptor; empty if it won't open.

@@ -2,10 +2,22 @@
 
 #include "core/windows_system.h"
 
+#include <ctime>
+
 namespace Framework
 {
 
 std::string UserFolder() { return WINDOWS ? WINDOWS->userFolder : std::string(); }
+
+std::string LocalTimeFileName(const char* format)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[64] = {};
+    std::strftime(name, sizeof name, format, &local);
+    return name;
+}
 
 FilePath::FilePath(int kind, const std::string& fileName)
 {

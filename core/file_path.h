@@ -32,6 +32,9 @@ public:
     std::string fullPath;
 };
 
+// A file name made from the local time now with a strftime format ("InputLog_%m%d_%H%M.txt").
+std::string LocalTimeFileName(const char* format);
+
 // The per-user folder (Documents/Quorvel/Halvendrift/), ending in a separator.
 std::string UserFolder();
 

@@ -78,8 +78,9 @@ public:
     void AddToSpawnedObjectList(uint32_t objectId, bool saveable, int space);
     void RemoveFromSpawnedObjectList(uint32_t objectId);
 
-    // Writes the current level: into "Data/Levels/" or the per-user "SavedLevels" folder.
-    void SaveLevel(bool dataFolder, bool copy);
+    // Writes the current level: into "Data/Levels/" or the per-user "SavedLevels" folder;
+    // false when the file could not be written.
+    bool SaveLevel(bool dataFolder, bool copy);
 
     LayerState layers[SpaceCount];
     uint32_t currentLayer = SpaceBackground;

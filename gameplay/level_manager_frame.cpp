@@ -9,6 +9,7 @@
 #include "gameplay/behavior.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/logic_component.h"
+#include "menus/console.h"
 #include "render/sprite.h"
 
 namespace Framework
@@ -121,14 +122,20 @@ void LevelManager::UpdateEditor()
 
 void LevelManager::ReadBoardRequests()
 {
+    // The console asked for the saves and answers with how they went.
     if (Message* message = Oldest(MessageIdSaveLevelEdit))
     {
-        SaveLevel(true, static_cast<MessageSaveLevelEdit*>(message)->copy);
+        const bool copy = static_cast<MessageSaveLevelEdit*>(message)->copy;
+        const bool saved = SaveLevel(true, copy);
+        if (CONSOLE)
+            CONSOLE->ReportLevelSave(copy ? LevelSaveKind::Copy : LevelSaveKind::Edit, saved);
         message->handled = true;
     }
     if (Message* message = Oldest(MessageIdSaveLevel))
     {
-        SaveLevel(false, false);
+        const bool saved = SaveLevel(false, false);
+        if (CONSOLE)
+            CONSOLE->ReportLevelSave(LevelSaveKind::State, saved);
         message->handled = true;
     }
     // One level step a frame; a next request wins over a previous one queued with it.

@@ -53,7 +53,7 @@ std::string LevelManager::LevelText() const
     return out.str();
 }
 
-void LevelManager::SaveLevel(bool dataFolder, bool copy)
+bool LevelManager::SaveLevel(bool dataFolder, bool copy)
 {
     const std::string fileName = GetCurrentLevelName() + (copy ? "Copy" : "") + ".txt";
     const FilePath path(dataFolder ? FilePathLevel : FilePathSavedLevel, fileName);
@@ -61,8 +61,10 @@ void LevelManager::SaveLevel(bool dataFolder, bool copy)
         os::CreateDirectory(path.directory);
     // The old file stays whole unless the new one is written completely. The player is told
     // nothing, as with every failure; the developer saving a level hears of it here.
-    if (!os::ReplaceFileContents(path.fullPath, LevelText()))
-        std::cerr << "Halvendrift: the level could not be saved to " << path.fullPath << "\n";
+    if (os::ReplaceFileContents(path.fullPath, LevelText()))
+        return true;
+    std::cerr << "Halvendrift: the level could not be saved to " << path.fullPath << "\n";
+    return false;
 }
 
 }  // namespace Framework

@@ -4,6 +4,7 @@
 #include "core/camera.h"
 #include "core/data_file.h"
 #include "core/engine.h"
+#include "core/file_path.h"
 #include "core/game_object.h"
 #include "core/intrusive_list.h"
 #include "core/message.h"
@@ -15,7 +16,10 @@
 #include "menus/console.h"
 #include "menus/menu_system.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
+#include <vector>
 
 namespace Framework
 {
@@ -28,6 +32,20 @@ namespace
 constexpr uint32_t DefaultHoldWait = 10;
 
 constexpr int LeftButton = 0;
+
+const char* const InputLogNameFormat = "InputLog_%m%d_%H%M.txt";
+const char* const ReplayCursorArchetype = "Cursor";
+const char* const ReplayEndLevel = "MainMenu";
+// The replay cursor's centre from the mouse's point.
+constexpr float ReplayCursorOffsetX = 10.0f;
+constexpr float ReplayCursorOffsetY = -10.0f;
+// The process-wide generator's values are taken as 0 to 32767.
+constexpr int RandomMax = 32767;
+// A logged time keeps six significant digits and both clocks are sums of float frame times, so
+// a strict comparison would put an event logged in a frame by chance on either side of its
+// frame when replayed. An event is due once the replay clock is this close to its time: it
+// replays as many frames after the replay's start as it was logged after the log's.
+constexpr float ReplayTimeTolerance = 0.001f;
 
 bool IsButtonIndex(int button) { return button >= 0 && button < MouseState::buttonCount; }
 
@@ -50,18 +68,6 @@ bool IsOutlinedSpace(int space) { return space == SpaceBackground || space == Cu
 
 int DepthOf(const MouseInteraction& interaction) { return interaction.transform ? interaction.transform->z : 0; }
 }  // namespace
-
-void ReplayEventList::PushBack(ReplayEvent* event) { LinkAtTail(*this, event); }
-
-void ReplayEventList::Clear()
-{
-    while (head)
-    {
-        ReplayEvent* event = head;
-        Unlink(*this, event);
-        delete event;
-    }
-}
 
 Input::Input() { INPUT = this; }
 
@@ -91,7 +97,11 @@ void Input::Initialize()
     int configuredHoldWait = 0;
     if (ReadInt(block, "HoldWait", configuredHoldWait) && configuredHoldWait >= 0)
         holdWait = static_cast<uint32_t>(configuredHoldWait);
+    // Logging from the start counts from the engine's time 0.
     ReadBool(block, "Log", logging);
+    if (logging)
+        OpenLogFile();
+    StartReplayAtStartup(block);
 }
 
 void Input::SendMessage(Message* message)
@@ -104,6 +114,11 @@ void Input::SendMessage(Message* message)
 
 void Input::Update(float)
 {
+    if (replaying)
+        ReplayStep();
+    // The step may have ended the replay.
+    if (replaying)
+        UpdateReplayCursor();
     DetectHolds();
     if (showMouseover)
         DrawMouseAreas();
@@ -125,23 +140,26 @@ void Input::UpdatePositions(float x, float y)
 
 void Input::OnKeyDown(char key)
 {
-    if (key == '~')
+    if (key == '!')
     {
-        (new MessageToggleConsole())->Post();
-    }
-    else if (key == '!')
-    {
-        ToggleLogging();
+        if (logging)
+            StopLogging();
+        else
+            StartLogging();
         return;
     }
+    if (logging)
+        WriteKeyDownLine(logStream, separator, LogTime(), key);
+    if (key == '~')
+        (new MessageToggleConsole())->Post();
     else
-    {
         (new MessageKeyTriggered(static_cast<unsigned char>(key)))->Post();
-    }
 }
 
 void Input::OnMouseDown(int button, bool doubleClick, float x, float y)
 {
+    if (logging)
+        WriteMouseDownLine(logStream, separator, LogTime(), button, Vec2{x, y}, doubleClick);
     // A button index from outside (a replayed log) that names no button changes nothing.
     if (!IsButtonIndex(button))
         return;
@@ -190,6 +208,8 @@ void Input::OnMouseDown(int button, bool doubleClick, float x, float y)
 
 void Input::OnMouseUp(int button, float x, float y)
 {
+    if (logging)
+        WriteMouseUpLine(logStream, separator, LogTime(), button, Vec2{x, y});
     if (!IsButtonIndex(button))
         return;
     ButtonState& state = mouse.buttons[button];
@@ -214,6 +234,8 @@ void Input::OnMouseUp(int button, float x, float y)
 
 void Input::OnMouseMove(float x, float y)
 {
+    if (logging)
+        WriteMousePositionLine(logStream, separator, LogTime(), Vec2{x, y});
     UpdatePositions(x, y);
     const Vec2 world = mouse.worldPosition;
     (new MessageMouseMove(world.x, world.y, world.x - mouse.previousWorldPosition.x,
@@ -308,18 +330,181 @@ void Input::DrawMouseAreas() const
     }
 }
 
-void Input::ToggleLogging()
+void Input::StartLogging()
 {
-    // The log file itself is opened and written by the input-log code; here only the switch.
-    logging = !logging;
-    if (logging)
-    {
-        logStartTime = CORE ? CORE->totalTime : 0.0f;
-    }
-    else if (logStream.is_open())
-    {
+    logging = true;
+    OpenLogFile();
+    logStartTime = CORE ? CORE->totalTime : 0.0f;
+}
+
+void Input::StopLogging()
+{
+    logging = false;
+    if (logStream.is_open())
         logStream.close();
+}
+
+void Input::OpenLogFile()
+{
+    if (logStream.is_open())
+        logStream.close();
+    logStream.clear();
+    // Without the folder the stream stays failed and every line is lost, as the game promises.
+    logStream.open(FilePath(FilePathLog, LocalTimeFileName(InputLogNameFormat)).fullPath,
+                   std::ios::binary | std::ios::trunc);
+}
+
+float Input::LogTime() const { return (CORE ? CORE->totalTime : 0.0f) - logStartTime; }
+
+void Input::StartReplayAtStartup(DataBlock* settings)
+{
+    bool fromFile = false;
+    ReadBool(settings, "PlayFromFile", fromFile);
+    if (fromFile)
+    {
+        std::string fileName;
+        if (!ReadString(settings, "FileName", fileName))
+            return;
+        std::ifstream log(FilePath(FilePathLog, fileName + ".txt").fullPath, std::ios::binary);
+        BeginReplay(log);
+        return;
     }
+    bool randomFiles = false;
+    ReadBool(settings, "PlayRandomFiles", randomFiles);
+    std::ifstream log;
+    if (randomFiles && OpenRandomReplayLog(log))
+        BeginReplay(log);
+}
+
+bool Input::OpenRandomReplayLog(std::ifstream& log) const
+{
+    if (!RESOURCE_MANAGER || RESOURCE_MANAGER->replayLogNames.empty())
+        return false;
+    const std::vector<std::string>& names = RESOURCE_MANAGER->replayLogNames;
+    const size_t count = names.size();
+    const size_t drawn = static_cast<size_t>(std::rand() & RandomMax);
+    const size_t index = std::min(count * drawn / RandomMax, count - 1);
+    log.open(FilePath(FilePathReplayLog, names[index]).fullPath, std::ios::binary);
+    return log.is_open();
+}
+
+void Input::ReadInputLog(std::istream& in)
+{
+    replayEvents.Clear();
+    ReadLogEvents(in, replayEvents, separator);
+    currentEvent = replayEvents.head;
+    replayStartTime = CORE ? CORE->totalTime : 0.0f;
+}
+
+bool Input::BeginReplay(std::ifstream& log)
+{
+    if (!log.is_open())
+        return false;
+    ReadInputLog(log);
+    // A replay always has an event to wait for: a log with none does not start one.
+    if (!currentEvent)
+    {
+        if (replaying)
+            StopReplay();
+        return false;
+    }
+    replaying = true;
+    return true;
+}
+
+void Input::ReplayStep()
+{
+    if (!currentEvent)
+    {
+        StopReplay();
+        return;
+    }
+    const float elapsed = (CORE ? CORE->totalTime : 0.0f) - replayStartTime;
+    if (!(elapsed > currentEvent->time - ReplayTimeTolerance))
+        return;
+    // The event is copied and the cursor moved on first: what the event sets off may replace
+    // the whole replay.
+    const ReplayEvent event = *currentEvent;
+    const bool last = currentEvent->next == nullptr;
+    currentEvent = currentEvent->next;
+    DispatchReplayEvent(event);
+    if (!last || !replaying || currentEvent)
+        return;
+
+    // The log is over: the next one from a restarted game, or, without one to play, the end.
+    replayEvents.Clear();
+    std::ifstream log;
+    if (OpenRandomReplayLog(log) && BeginReplay(log))
+    {
+        if (LEVEL_MANAGER)
+            LEVEL_MANAGER->RestartGame();
+        return;
+    }
+    if (replaying)
+        StopReplay();
+}
+
+void Input::DispatchReplayEvent(const ReplayEvent& event)
+{
+    switch (event.type)
+    {
+    case ReplayEventKeyDown:
+        OnKeyDown(event.key);
+        break;
+    case ReplayEventMouseDown:
+        OnMouseDown(event.button, event.doubleClick, event.position.x, event.position.y);
+        break;
+    case ReplayEventMouseUp:
+        OnMouseUp(event.button, event.position.x, event.position.y);
+        break;
+    case ReplayEventMouseMove:
+        OnMouseMove(event.position.x, event.position.y);
+        break;
+    default:
+        break;
+    }
+}
+
+void Input::UpdateReplayCursor()
+{
+    if (!FACTORY)
+        return;
+    if (GameObject* cursor = FACTORY->GetObjectById(cursorObject))
+    {
+        if (Transform* transform = cursor->GetTransform())
+        {
+            transform->x = mouse.worldPosition.x + ReplayCursorOffsetX;
+            transform->y = mouse.worldPosition.y + ReplayCursorOffsetY;
+        }
+        return;
+    }
+    // Not listed with the level: it stays through level changes and restarts.
+    ArchetypeResource* archetype = RESOURCE_MANAGER ? RESOURCE_MANAGER->FindArchetype(ReplayCursorArchetype) : nullptr;
+    GameObject* cursor = archetype ? FACTORY->CreateObject(archetype, SpaceInterface, nullptr) : nullptr;
+    cursorObject = cursor ? cursor->id : 0;
+}
+
+void Input::StartRandomReplay()
+{
+    std::ifstream log;
+    if (!OpenRandomReplayLog(log) || !BeginReplay(log))
+        return;
+    if (LEVEL_MANAGER)
+        LEVEL_MANAGER->RestartGame();
+}
+
+void Input::StopReplay()
+{
+    replaying = false;
+    if (FACTORY)
+        if (GameObject* cursor = FACTORY->GetObjectById(cursorObject))
+            cursor->Destroy();
+    cursorObject = 0;
+    MessageBallReset reset;
+    if (CORE)
+        CORE->BroadcastMessage(&reset);
+    if (LEVEL_MANAGER)
+        LEVEL_MANAGER->GoToLevel(ReplayEndLevel);
 }
 
 }  // namespace Framework

@@ -3,9 +3,11 @@
 #include "core/intrusive_list.h"
 #include "core/system.h"
 #include "core/vector_math.h"
+#include "input_physics/input_log.h"
 
 #include <cstdint>
 #include <fstream>
+#include <istream>
 #include <string>
 
 namespace Framework
@@ -13,6 +15,7 @@ namespace Framework
 
 class GameObject;
 class Message;
+struct DataBlock;
 class MouseInteraction;
 
 class Input;
@@ -38,43 +41,6 @@ struct MouseState
     bool dragging = false;
     MouseInteraction* hoveredInteraction = nullptr;  // the area that last got a hover start
     int32_t hoveredObjectId = -1;                    // its owner's id, -1 when none
-};
-
-// One parsed input-log line, replayed at its time.
-struct ReplayEvent
-{
-    float time = 0.0f;
-    int type = 0;
-    char key = 0;
-    int8_t button = 0;
-    Vec2 position;
-    bool doubleClick = false;
-    ReplayEvent* next = nullptr;
-    ReplayEvent* prev = nullptr;
-};
-
-enum ReplayEventType
-{
-    ReplayEventKeyDown = 0,
-    ReplayEventMouseDown = 2,
-    ReplayEventMouseUp = 3,
-    ReplayEventMouseMove = 4
-};
-
-// The replay events in file order; the list owns them.
-struct ReplayEventList
-{
-    ReplayEventList() = default;
-    ReplayEventList(const ReplayEventList&) = delete;
-    ReplayEventList& operator=(const ReplayEventList&) = delete;
-    ~ReplayEventList() { Clear(); }
-
-    void PushBack(ReplayEvent* event);
-    void Clear();
-
-    uint32_t count = 0;
-    ReplayEvent* head = nullptr;  // first in the file
-    ReplayEvent* tail = nullptr;
 };
 
 // Every live mouse area in creation order; the areas link and unlink themselves.
@@ -105,16 +71,25 @@ public:
     // Client pixels to world units through the main camera.
     Vec2 ScreenToWorld(float x, float y) const;
 
+    // Empties the replay, reads a whole log into it and starts the replay clock.
+    void ReadInputLog(std::istream& in);
+    // Feeds the next logged event to the event operations once its time has come.
+    void ReplayStep();
+    // "start autoplay": a random log of Data/ReplayLogs/ from a restarted game.
+    void StartRandomReplay();
+    // "stop autoplay": real input again, and the main menu.
+    void StopReplay();
+
     bool logging = false;
     std::ofstream logStream;
-    char separator = '=';
+    char separator = LogSeparator;
     float logStartTime = 0.0f;
     bool replaying = false;
     bool showMouseover = false;
     bool playInputEnabled = true;
     MouseState mouse;
     uint32_t holdWait = 0;
-    GameObject* cursorObject = nullptr;
+    uint32_t cursorObject = 0;  // id of the replay's cursor object; 0 while there is none
     float replayStartTime = 0.0f;
     ReplayEventList replayEvents;
     ReplayEvent* currentEvent = nullptr;
@@ -124,8 +99,18 @@ private:
     void UpdatePositions(float x, float y);
     void DetectHolds();
     void DrawMouseAreas() const;
-    // Starting and stopping the input log; the '!' key's hook.
-    void ToggleLogging();
+    void StartLogging();
+    void StopLogging();
+    // A new log named by the local time; the earlier one of the same minute is replaced.
+    void OpenLogFile();
+    float LogTime() const;
+    void StartReplayAtStartup(DataBlock* settings);
+    // Opens a random log of Data/ReplayLogs/; false when there is none or it will not open.
+    bool OpenRandomReplayLog(std::ifstream& log) const;
+    // Reads an opened log and sets the replay going; false when it holds no event.
+    bool BeginReplay(std::ifstream& log);
+    void DispatchReplayEvent(const ReplayEvent& event);
+    void UpdateReplayCursor();
 };
 
 }  // namespace Framework

@@ -8,6 +8,9 @@
 namespace Framework
 {
 
+class GameObject;
+struct ConsoleCommand;
+
 class Console;
 extern Console* CONSOLE;
 
@@ -18,30 +21,54 @@ struct ConsoleLine
     int32_t number = 0;
 };
 
-// Not built yet: the least that lets the frame loop run.
+// The three level saves the console asks the level manager for.
+enum class LevelSaveKind
+{
+    Edit,  // "save level": the level's own file in Data/Levels/
+    Copy,  // "save level copy": beside it, with "Copy" added to the name
+    State  // "save level state": the per-user SavedLevels folder
+};
+
+// The developer console that "~" opens and closes: typed keys build a command line after the
+// prompt, Enter runs the command, and the replies go into a numbered history of twelve lines.
+// The renderer draws the input line, the frame rate and the history while it is open.
 class Console : public System
 {
 public:
+    static constexpr int lineCount = 12;
+    static constexpr const char* Prompt = ">> ";
+
     Console() { CONSOLE = this; }
     ~Console() override
     {
         if (CONSOLE == this)
             CONSOLE = nullptr;
     }
-    void Update(float) override {}
+    void Update(float dt) override;
     std::string GetName() override { return "Console"; }
     void Initialize() override;
     // Adds a numbered line at the top of the history; the oldest of the twelve is lost.
     void AddLine(const std::string& text);
-
-    static constexpr int lineCount = 12;
+    // Runs the command on the input line and clears the line.
+    void ExecuteCommand();
+    // The level manager's word on a save the console asked for: the confirmation, or that it failed.
+    void ReportLevelSave(LevelSaveKind kind, bool saved);
 
     float fps = 0.0f;
     bool open = false;
-    bool onLeft = true;
-    std::string input;  // the prompt followed by the typed characters
+    bool onLeft = true;  // side of the screen for the text and the box
     ConsoleLine lines[lineCount];
     uint32_t nextNumber = 1;
+    std::string input;  // the prompt followed by the typed characters
+
+private:
+    void TakeKey();
+    void ToggleOnRequest();
+    void RunCommand(const ConsoleCommand& command);
+    // The commands that work on the editor's selected object; false when they do not apply.
+    bool RunObjectCommand(const ConsoleCommand& command);
+    void CreateObject(const ConsoleCommand& command);
+    void MoveBoxTo(bool left);
 };
 
 }  // namespace Framework

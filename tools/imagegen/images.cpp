@@ -724,6 +724,21 @@ Canvas TextClickAnywhere()
 }
 Canvas TextEncore() { return GlowingLine(900, 90, "Encore: the four verses, once more", Weight::Bold, 40); }
 
+// The panel behind the developer console's text, 640 x 460.
+Canvas ConsoleBox()
+{
+    constexpr float Width = 640.0f, Height = 460.0f;
+    Canvas picture(static_cast<int>(D(Width)), static_cast<int>(D(Height)));
+    const Point middle = At(Width / 2, Height / 2);
+    picture.Draw([=](Point p) { return RoundedBoxDistance(p, middle, At(Width / 2 - 1, Height / 2 - 1), D(10)); },
+                 Panel);
+    picture.Draw(Outline([=](Point p)
+                         { return RoundedBoxDistance(p, middle, At(Width / 2 - 2, Height / 2 - 2), D(9)); },
+                         D(1.0f)),
+                 PanelEdge);
+    return picture.Reduced(Detail);
+}
+
 }  // namespace
 
 const std::vector<Image>& Images()
@@ -795,6 +810,7 @@ const std::vector<Image>& Images()
         {"Verse4Completed", &Verse4Completed},
         {"TextClickAnywhere", &TextClickAnywhere},
         {"TextEncore", &TextEncore},
+        {"ConsoleBox", &ConsoleBox},
     };
     return images;
 }
