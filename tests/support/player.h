@@ -35,12 +35,14 @@ public:
         }
     }
 
-    // Opens the console if it is closed, types the command and Enter.
+    // Opens the console if it is closed, types the command and Enter, and gives the game one
+    // frame more, in which what the command left on the board is carried out.
     void Command(const std::string& command)
     {
         if (!CONSOLE->open)
             Type("~");
         Type(command + "\r");
+        frame();
     }
 
     void MoveTo(float x, float y)
@@ -69,13 +71,15 @@ public:
         Release(x, y);
     }
 
-    // Holds the left button past the hold wait, then moves in steps and lets go.
+    // Holds the left button past the hold wait, then moves in steps and lets go. The drag
+    // belongs to what lies under its first move, so that move is a nudge of one unit.
     void Drag(float fromX, float fromY, float toX, float toY, int holdFrames = 12, int steps = 8)
     {
         MoveTo(fromX, fromY);
         Press(fromX, fromY);
         for (int held = 0; held < holdFrames; ++held)
             frame();
+        MoveTo(fromX + (toX > fromX ? 1.0f : -1.0f), fromY);
         for (int step = 1; step <= steps; ++step)
         {
             const float part = static_cast<float>(step) / static_cast<float>(steps);
