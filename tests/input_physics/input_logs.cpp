@@ -19,14 +19,6 @@ using namespace Framework::Testing;
 namespace
 {
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A time or a coordinate as a log line writes it.
 std::string Number(float value)
 {
@@ -309,7 +301,7 @@ TEST_F(LogsInEngine, LoggingFromStartUpWritesEveryEventFirstWithTheEnginesTime)
     player.Press(-100, 0, 2);
     logged("mousedown=2=540,360=0");
     // Each line is on disk as soon as its event happened.
-    EXPECT_EQ(ReadFile(Logs()[0]), expected);
+    EXPECT_EQ(ReadWholeFile(Logs()[0]), expected);
 }
 
 TEST_F(LogsInEngine, BangStopsTheLogAndStartsANewOneTimedFromThatMoment)
@@ -317,11 +309,11 @@ TEST_F(LogsInEngine, BangStopsTheLogAndStartsANewOneTimedFromThatMoment)
     Start(InputSettings().Logging());
     Frames(30);
     player.MoveTo(1, 1);
-    const std::string first = ReadFile(Logs().back());
+    const std::string first = ReadWholeFile(Logs().back());
     player.Type("!");  // the key itself is never logged
     EXPECT_FALSE(INPUT->logging);
     player.MoveTo(2, 2);
-    EXPECT_EQ(ReadFile(Logs().back()), first);
+    EXPECT_EQ(ReadWholeFile(Logs().back()), first);
 
     Frames(5);
     player.Type("!");
@@ -330,7 +322,8 @@ TEST_F(LogsInEngine, BangStopsTheLogAndStartsANewOneTimedFromThatMoment)
     player.MoveTo(3, 3);
     // Within the same minute the new log replaces the old one under its name.
     EXPECT_LE(Logs().size(), 2u);
-    EXPECT_EQ(ReadFile(Logs().back()), Number(CORE->totalTime - INPUT->logStartTime) + "=mouseposition=643,357\r\n");
+    EXPECT_EQ(ReadWholeFile(Logs().back()),
+              Number(CORE->totalTime - INPUT->logStartTime) + "=mouseposition=643,357\r\n");
 }
 
 TEST_F(LogsInEngine, WithoutTheLogFolderNothingIsWrittenAndTheGameRunsOn)
@@ -568,7 +561,7 @@ TEST_F(LogsInEngine, ALoggedPlayReplaysFrameForFrame)
     const std::vector<std::string> recordedPosted = Described(posted);
     const std::vector<std::string> recordedSent = Described(sent);
     ASSERT_EQ(Logs().size(), 1u);
-    const std::string log = ReadFile(Logs()[0]);
+    const std::string log = ReadWholeFile(Logs()[0]);
     EXPECT_EQ(PostedOf(MessageIdMouseDoubleClick).size(), 1u);
     EXPECT_EQ(PostedOf(MessageIdMouseDragStart).size(), 1u);
     engine.Stop();
@@ -585,7 +578,7 @@ TEST_F(LogsInEngine, ALoggedPlayReplaysFrameForFrame)
     EXPECT_EQ(CONSOLE->input, ">> ab");
     const std::vector<std::filesystem::path> logs = Logs();
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_EQ(ReadFile(logs[0]), log);
+    EXPECT_EQ(ReadWholeFile(logs[0]), log);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "test_host.h"
 
 #include <fstream>
+#include <iterator>
 #include <random>
 
 namespace Framework::Testing
@@ -28,6 +29,12 @@ void TemporaryFolder::Write(const std::string& relativePath, const std::string& 
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     out << contents;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TestHost::TestHost() : saved(GetHost())

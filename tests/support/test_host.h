@@ -23,6 +23,9 @@ public:
     std::filesystem::path path;
 };
 
+// The bytes of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& path);
+
 // Puts a fake millisecond clock and a temporary Documents folder in place of the machine's
 // for as long as it lives. The clock moves only when a test (or a frame's wait) reads it.
 class TestHost
