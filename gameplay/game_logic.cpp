@@ -113,6 +113,8 @@ void GameLogic::Initialize()
 {
     FACTORY->RegisterCreator("LogicComponent", new ComponentCreatorType<LogicComponent>(ComponentTypeLogicComponent));
     ReadBool(RESOURCE_MANAGER->ConfigBlock("Logic"), "LogPlaytestData", logPlaytestData);
+    if (logPlaytestData)
+        OpenPlaytestTable(playtestLog);
 }
 
 void GameLogic::CountBall(int space, int delta)

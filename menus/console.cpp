@@ -8,6 +8,7 @@
 #include "core/object_factory.h"
 #include "core/resource_manager.h"
 #include "core/transform.h"
+#include "gameplay/game_logic.h"
 #include "gameplay/level_manager.h"
 #include "input_physics/input.h"
 #include "menus/console_command.h"
@@ -212,6 +213,10 @@ void Console::RunCommand(const ConsoleCommand& command)
     case ConsoleCommandKind::SwitchFullscreen:
         if (GRAPHICS)
             GRAPHICS->ToggleFullscreen();
+        break;
+    case ConsoleCommandKind::WinLayer:
+        if (GAME_LOGIC)
+            WinCurrentLayer();
         break;
     case ConsoleCommandKind::SaveMusic:
         // No word when the verse is saved; a verse that could not be written is reported.

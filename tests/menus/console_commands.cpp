@@ -33,9 +33,11 @@ public:
         engine.WriteArchetype("ConsoleBox", "Transform\n{\n\tPosition = -320.0 110.0;\n}\nSprite\n{\n\tSpriteSize = "
                                             "640.0 460.0;\n}\n");
         engine.WriteArchetype("Cursor", "Transform\n{\n\tPosition = 0.0 0.0;\n}\n");
+        engine.WriteArchetype("Ball", "Transform\n{\n\tPosition = 0.0 0.0;\n}\n");
         engine.WriteLevel("Alpha",
                           LevelHeaderText(3, "2.0", "1.0") +
-                              LevelBlock("Thing", SpaceLayer1, ThingX, ThingY, "\tRotation = 30.0;\n\tScale = 1.5;\n"));
+                              LevelBlock("Thing", SpaceLayer1, ThingX, ThingY, "\tRotation = 30.0;\n\tScale = 1.5;\n") +
+                              LevelBlock("Ball", SpaceLayer1, 0, 200));
         engine.WriteLevel("Beta", LevelHeaderText(1, "0.0", "0.0"));
         engine.game.Write("Data/ReplayLogs/Demo.txt", "5=mouseposition=10,20\r\n");
     }
@@ -156,6 +158,13 @@ const CommandCase Cases[] = {
      [](ConsoleInEngine&) { EXPECT_FALSE(INPUT->showMouseover); }},
     {"SwitchFullscreen", "switch fullscreen", Needs::Nothing, nullptr, Nothing,
      [](ConsoleInEngine&) { EXPECT_TRUE(WINDOWS->fullscreen); }},
+    // The layer's ball goes below the view, where it is reported gone with every required hit counted.
+    {"WinLayer", "win layer", Needs::Nothing, nullptr, Nothing,
+     [](ConsoleInEngine& test)
+     {
+         EXPECT_LT(test.engine.Find("Ball")->GetTransform()->y, -360.0f);
+         EXPECT_EQ(GAME_LOGIC->requiredHitsThisDrop, LEVEL_MANAGER->layers[SpaceLayer1].requiredCount);
+     }},
     {"SaveMusic", "save music", Needs::Nothing, nullptr, Nothing,
      [](ConsoleInEngine& test) { EXPECT_TRUE(std::filesystem::exists(test.User() / "SavedMusic/Alpha.txt")); }},
     {"RestartGame", "restart game", Needs::Nothing, nullptr, Nothing,
