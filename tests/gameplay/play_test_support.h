@@ -170,31 +170,23 @@ inline BallBehavior* BallOf(GameObject* ball)
     return static_cast<BallBehavior*>(ball->GetLogicComponent()->GetBehavior("BallBehavior"));
 }
 
-// The engine on the offline sound output in a game folder of its own: the shipped data with
-// the test archetypes beside it, and "Segment0" built from the level text the test gives. The
-// splash is skipped; the test enters the level. The music is silent, its clock runs on, so
-// what is heard is the notes.
-class PlayInEngine : public audiotest::AudioInEngine
+// A player at the running engine: the sound engine on its offline render with the music
+// silent (its clock runs on, so what is heard is the notes), a fake clock, the splash skipped,
+// and the mouse driven through the headless window. The engine starts from the current folder.
+class PlayerInEngine : public audiotest::AudioInEngine
 {
 protected:
-    // The game folder; a test may write more files into it before it starts the level.
-    void SetUp() override
-    {
-        std::filesystem::copy(std::filesystem::current_path() / "Data", game.path / "Data",
-                              std::filesystem::copy_options::recursive);
-        WriteArchetypes(game);
-    }
+    void SetUp() override {}
 
-    // The level "Segment0" of the given objects, entered on layer 1.
-    void StartLevel(const std::string& objects, const std::string& header = LevelHeader())
+    // Starts the engine and enters a level of the level order, on layer 1.
+    void Enter(const std::string& level)
     {
-        game.Write("Data/Levels/Segment0.txt", header + objects);
-        inGame.emplace(game.path);
         AudioInEngine::SetUp();
+        started = true;
         LEVEL_MANAGER->splashActive = false;
         LEVEL_MANAGER->verseRecorder.SetMusicVolume(0.0f);
         BeforeLevel();
-        LEVEL_MANAGER->GoToLevel("Segment0");
+        LEVEL_MANAGER->GoToLevel(level);
         window = WINDOWS->hwnd;
         probe = new BroadcastProbe();
         CORE->AddSystem(probe);
@@ -206,9 +198,9 @@ protected:
 
     void TearDown() override
     {
-        if (inGame)
+        if (started)
             AudioInEngine::TearDown();
-        inGame.reset();
+        started = false;
     }
 
     void Frames(int count)
@@ -290,11 +282,40 @@ protected:
         ASSERT_TRUE(FramesUntil([ball] { return !ball->GetBody()->hasGravity; })) << "the ball was not reset";
     }
 
-    Testing::TemporaryFolder game;
-    std::optional<Testing::ScopedWorkingDirectory> inGame;
+    bool started = false;
     os::Window* window = nullptr;
     uint32_t eventTime = 0;
     BroadcastProbe* probe = nullptr;  // owned by the engine
+};
+
+// The player in a game folder of its own: the shipped data with the test archetypes beside
+// it, and "Segment0" built from the level text the test gives.
+class PlayInEngine : public PlayerInEngine
+{
+protected:
+    // A test may write more files into the folder before it starts the level.
+    void SetUp() override
+    {
+        std::filesystem::copy(std::filesystem::current_path() / "Data", game.path / "Data",
+                              std::filesystem::copy_options::recursive);
+        WriteArchetypes(game);
+    }
+
+    void StartLevel(const std::string& objects, const std::string& header = LevelHeader())
+    {
+        game.Write("Data/Levels/Segment0.txt", header + objects);
+        inGame.emplace(game.path);
+        Enter("Segment0");
+    }
+
+    void TearDown() override
+    {
+        PlayerInEngine::TearDown();
+        inGame.reset();
+    }
+
+    Testing::TemporaryFolder game;
+    std::optional<Testing::ScopedWorkingDirectory> inGame;
 };
 
 }  // namespace playtest

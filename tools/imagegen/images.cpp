@@ -451,6 +451,77 @@ Canvas Tutorial5() { return Caption("Drag the middle of a block to move it"); }
 Canvas Tutorial6() { return Caption("Drag an end of a block to turn it"); }
 Canvas Tutorial7() { return Caption("Bounce on the charge block", "to carry the ball up to the green one"); }
 
+// An arrow of the shared stroke from its tail to its tip, with a head `head` long.
+float ArrowDistance(Point p, Point tail, Point tip, float head, float halfWidth)
+{
+    const float length = std::hypot(tip.x - tail.x, tip.y - tail.y);
+    const float backX = (tail.x - tip.x) / length, backY = (tail.y - tip.y) / length;
+    constexpr float Spread = 0.65f;  // radians either side of the shaft
+    float distance = SegmentDistance(p, tail, tip, halfWidth);
+    for (const float turn : {Spread, -Spread})
+    {
+        const Point wing{tip.x + head * (backX * std::cos(turn) - backY * std::sin(turn)),
+                         tip.y + head * (backX * std::sin(turn) + backY * std::cos(turn))};
+        distance = std::fmin(distance, SegmentDistance(p, tip, wing, halfWidth));
+    }
+    return distance;
+}
+
+// The arrows shown over a hovered block, 200 x 96 around a block 120 x 24 at their middle;
+// chalk over a faint glow of layer 1.
+constexpr float ArrowsWidth = 200.0f, ArrowsHeight = 96.0f;
+constexpr float ArrowStroke = 1.5f, ArrowHead = 8.0f;
+
+Canvas ArrowsPicture(const Distance& arrows)
+{
+    Canvas picture(static_cast<int>(D(ArrowsWidth)), static_cast<int>(D(ArrowsHeight)));
+    Canvas mask = Mask(picture);
+    mask.Draw(arrows, Chalk);
+    Glow(picture, mask, Chalk, WithAlpha(Layer1, 0.6f), 3.0f);
+    return picture.Reduced(Detail);
+}
+
+// Four arrows pointing away from the block's middle: it can be carried anywhere.
+Canvas MoveArrows()
+{
+    return ArrowsPicture(
+        [](Point p)
+        {
+            const float stroke = D(ArrowStroke), head = D(ArrowHead);
+            return std::fmin(std::fmin(ArrowDistance(p, At(162, 48), At(194, 48), head, stroke),
+                                       ArrowDistance(p, At(38, 48), At(6, 48), head, stroke)),
+                             std::fmin(ArrowDistance(p, At(100, 26), At(100, 5), head, stroke),
+                                       ArrowDistance(p, At(100, 70), At(100, 91), head, stroke)));
+        });
+}
+
+// Two curved arrows round the block's ends, turning the same way: it can be turned.
+Canvas RotateArrows()
+{
+    constexpr float Radius = 84.0f, Reach = 0.45f;  // radians either side of the block's axis
+    const Point centre = At(ArrowsWidth * 0.5f, ArrowsHeight * 0.5f);
+    const float radius = D(Radius), stroke = D(ArrowStroke), head = D(ArrowHead);
+    // One arc round the right end, its head at the lower end pointing on round the turn.
+    const auto arc = [=](Point p)
+    {
+        const float angle = std::atan2(p.y - centre.y, p.x - centre.x);
+        if (std::fabs(angle) <= Reach)
+            return std::fabs(std::hypot(p.x - centre.x, p.y - centre.y) - radius) - stroke;
+        const float end = angle > 0.0f ? Reach : -Reach;
+        const Point tip{centre.x + radius * std::cos(end), centre.y + radius * std::sin(end)};
+        return std::hypot(p.x - tip.x, p.y - tip.y) - stroke;
+    };
+    const Point tip{centre.x + radius * std::cos(Reach), centre.y + radius * std::sin(Reach)};
+    const Point along{-std::sin(Reach), std::cos(Reach)};
+    const Point tail{tip.x - along.x * head, tip.y - along.y * head};
+    const auto end = [=](Point p) { return std::fmin(arc(p), ArrowDistance(p, tail, tip, head, stroke)); };
+    // The left end is the right one turned half round the middle.
+    return ArrowsPicture(
+        [=](Point p) {
+            return std::fmin(end(p), end({2.0f * centre.x - p.x, 2.0f * centre.y - p.y}));
+        });
+}
+
 // A box that rises through the main menu, 40 x 40, in the first layer's cyan.
 Canvas MenuBox() { return BlockImage(40.0f, 40.0f, Layer1, 0.3f); }
 
@@ -780,6 +851,10 @@ const std::vector<Image>& Images()
         {"Tutorial_7", &Tutorial7},
         {"MenuBox", &MenuBox},
         {"TextThanksForPlaying", &TextThanksForPlaying},
+        {"MoveArrows", &MoveArrows},
+        {"RotateArrows", &RotateArrows},
+        {"NextButton", &NextButton},
+        {"BackButton", &BackButton},
         {"CreditsText", &CreditsText},
         {"ButtonPanel", &ButtonPanel},
         {"ButtonSmall", &ButtonSmall},
@@ -797,8 +872,6 @@ const std::vector<Image>& Images()
         {"ButtonKeepEditing", &ButtonKeepEditing},
         {"ButtonContinue", &ButtonContinue},
         {"ButtonFinish", &ButtonFinish},
-        {"NextButton", &NextButton},
-        {"BackButton", &BackButton},
         {"OptionsMenu", &OptionsMenu},
         {"HowToPlay", &HowToPlay},
         {"Credits", &Credits},
