@@ -118,17 +118,21 @@ void AnnounceBounce(const MessageCollision& collision, bool required, bool charg
 BlockBehavior::BlockBehavior() : Behavior("BlockBehavior") {}
 
 // A block that goes while it is held or hovered (its level was left) lets go of the shared
-// hover and drag state, which would otherwise keep every other block from being hovered.
+// hover and drag state, which would otherwise keep every other block from being hovered, and
+// takes its arrows with it, which would otherwise stay on the next level.
 BlockBehavior::~BlockBehavior()
 {
-    if (!GAME_LOGIC || !owner)
+    if (!GAME_LOGIC || !FACTORY || !owner)
         return;
     if (moving)
         GAME_LOGIC->blockMoving = false;
     if (rotating)
         GAME_LOGIC->blockRotating = false;
-    if (GAME_LOGIC->hoveredBlockId == static_cast<int32_t>(owner->id))
-        GAME_LOGIC->hoveredBlockId = -1;
+    if (GAME_LOGIC->hoveredBlockId != static_cast<int32_t>(owner->id))
+        return;
+    GAME_LOGIC->hoveredBlockId = -1;
+    DestroyFirstNamed(MoveArrows);
+    DestroyFirstNamed(RotateArrows);
 }
 
 void BlockBehavior::OnMessage(Message* message)
