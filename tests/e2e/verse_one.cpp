@@ -1,7 +1,7 @@
 // Verse 1 as a player plays it, on the shipped data: the first layer finished by a drop, the
 // second by a block carried under the ball and turned, the third by a block carried out of the
-// ball's way and another turned; then the verse ends, its layers loop on the music's grid and
-// it saves.
+// ball's way and another turned, each next layer entered by its button; then the verse ends,
+// its layers loop on the music's grid and it saves.
 #include "../gameplay/play_test_support.h"
 
 #include "audio/saved_verse.h"
@@ -61,6 +61,19 @@ protected:
         return probe->Count(MessageIdLayerFinished) > finishedBefore && LEVEL_MANAGER->layers[space].finished;
     }
 
+    // Clicks the Next button once it has slid in.
+    void ClickNext()
+    {
+        GameObject* next = FACTORY->FindObjectByName("NextButton");
+        ASSERT_NE(nullptr, next);
+        Frames(40);
+        const uint32_t layer = LEVEL_MANAGER->currentLayer;
+        Click(Place(next).x, Place(next).y);
+        ASSERT_EQ(layer + 1, LEVEL_MANAGER->currentLayer);
+        MoveTo(600.0f, 330.0f);
+        Frame();
+    }
+
     const std::vector<AudioPlayNoteAction>& NotesOf(int space) const
     {
         return LEVEL_MANAGER->verseRecorder.currentVerse.notes[space];
@@ -80,7 +93,7 @@ TEST_F(VerseOne, APlayerFinishesTheVerseWithTheMouse)
     EXPECT_EQ(1u, droplet->animations[droplet->currentAnimation].currentFrame);
 
     // Layer 2: a drop as it stands misses the second required block.
-    LevelManager::NextLayer();  // what the Next button does
+    ClickNext();
     ASSERT_FALSE(DropFinishes(SpaceLayer2));
     GameObject* block = OnLayer("Uniblock", SpaceLayer2);
     Carry(block, -300.0f, -100.0f);
@@ -91,7 +104,7 @@ TEST_F(VerseOne, APlayerFinishesTheVerseWithTheMouse)
     EXPECT_EQ(3u, NotesOf(SpaceLayer2).size());
 
     // Layer 3: the upper block turns the ball away before it reaches anything.
-    LevelManager::NextLayer();
+    ClickNext();
     ASSERT_FALSE(DropFinishes(SpaceLayer3));
     Carry(OnLayer("Uniblock", SpaceLayer3, 1), 450.0f, 200.0f);
     Turn(OnLayer("Uniblock", SpaceLayer3, 0), -41.0f);
@@ -99,8 +112,10 @@ TEST_F(VerseOne, APlayerFinishesTheVerseWithTheMouse)
     EXPECT_EQ(4u, NotesOf(SpaceLayer3).size());
     ASSERT_TRUE(GAME_LOGIC->levelFinishPending);
 
-    // Two seconds later the verse is complete.
+    // Two seconds later the verse is complete, and the end-of-verse menu offers to go on.
     ASSERT_TRUE(FramesUntil([this] { return probe->Count(MessageIdLevelFinished) == 1; }, 200));
+    EXPECT_EQ(nullptr, FACTORY->FindObjectByName("NextButton"));
+    EXPECT_NE(nullptr, FACTORY->FindObjectByName("Verse1Completed"));
 
     // The finished layers loop: their notes come back on the grid of the music.
     ASSERT_TRUE(FramesUntil(
