@@ -317,6 +317,7 @@ void ShowVerseTitle(const char* name)
     if (LEVEL_MANAGER)
         LEVEL_MANAGER->AddToSpawnedObjectList(title->id, false, SpaceBackground);
     PlaceObject(*title, TitlePlacedAt);
+    SetAlpha(*title, 0.0f);  // clear from the first frame, as its fade begins
     CORE->actions.PushFront(new MoveAction(0.0f, TitleFlightSeconds, title->id, TitleFliesFrom.x, TitleFliesFrom.y,
                                            TitleFliesTo.x, TitleFliesTo.y));
     Fade(title->id, 0.0f, TitleFadeSeconds, 0.0f, 1.0f);
