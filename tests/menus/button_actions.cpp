@@ -10,8 +10,6 @@
 #include "menus/confirm_dialog.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 using namespace Framework;
@@ -25,12 +23,6 @@ using ButtonActions = MenuGame;
 std::filesystem::path SavedFile(const std::string& level)
 {
     return FilePath(FilePathSavedMusic, level + ".txt").fullPath;
-}
-
-std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string FileText(const SavedVerse& verse)
@@ -279,7 +271,7 @@ TEST_F(ButtonActions, TheEndOfAVerseSavesAtOnceTheFirstTimeAndAsksTheNext)
         EXPECT_FALSE(Alive("VerseCompleteOverlay"));
         EXPECT_FALSE(Alive("Verse1Completed"));
         Record(test.savedDelay, 100);
-        EXPECT_EQ(ReadWhole(SavedFile("Segment0")), FileText(Recorder().currentVerse));
+        EXPECT_EQ(ReadWholeFile(SavedFile("Segment0")), FileText(Recorder().currentVerse));
         Seconds(1.1f);
     }
 }
