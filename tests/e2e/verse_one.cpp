@@ -17,41 +17,11 @@ namespace
 {
 
 constexpr float Pi = 3.1415927f;
-constexpr float EndOffset = 48.0f;    // from a block's middle to the middle of its end area
-constexpr float TurnRadius = 150.0f;  // how far from the block the mouse turns it
 
 class VerseOne : public PlayerInEngine
 {
 protected:
     void SetUp() override { Enter("Segment0"); }
-
-    GameObject* OnLayer(const std::string& name, int space, size_t index = 0) const
-    {
-        for (GameObject* object : FACTORY->FindObjectsByName(name))
-            if (object->space == space && index-- == 0)
-                return object;
-        return nullptr;
-    }
-
-    // Carries a block by its middle to a point.
-    void Carry(GameObject* block, float x, float y)
-    {
-        Grab(Place(block).x, Place(block).y);
-        DragTo(x, y);
-        MoveTo(600.0f, 330.0f);
-        Frame();
-    }
-
-    // Turns a block by its right end until it points at the given angle.
-    void Turn(GameObject* block, float degrees)
-    {
-        const Framework::Transform& place = Place(block);
-        Grab(place.x + EndOffset * std::cos(place.rotation), place.y + EndOffset * std::sin(place.rotation));
-        const float radians = degrees * Pi / 180.0f;
-        DragTo(place.x + TurnRadius * std::cos(radians), place.y + TurnRadius * std::sin(radians));
-        MoveTo(600.0f, 330.0f);
-        Frame();
-    }
 
     // Drops the layer's ball; true when the drop finished the layer.
     bool DropFinishes(int space)
@@ -59,19 +29,6 @@ protected:
         const size_t finishedBefore = probe->Count(MessageIdLayerFinished);
         DropAndSettle(OnLayer("Ball", space));
         return probe->Count(MessageIdLayerFinished) > finishedBefore && LEVEL_MANAGER->layers[space].finished;
-    }
-
-    // Clicks the Next button once it has slid in.
-    void ClickNext()
-    {
-        GameObject* next = FACTORY->FindObjectByName("NextButton");
-        ASSERT_NE(nullptr, next);
-        Frames(40);
-        const uint32_t layer = LEVEL_MANAGER->currentLayer;
-        Click(Place(next).x, Place(next).y);
-        ASSERT_EQ(layer + 1, LEVEL_MANAGER->currentLayer);
-        MoveTo(600.0f, 330.0f);
-        Frame();
     }
 
     const std::vector<AudioPlayNoteAction>& NotesOf(int space) const

@@ -15,11 +15,13 @@
 #include "core/windows_system.h"
 #include "gameplay/ball_behavior.h"
 #include "gameplay/game_logic.h"
+#include "gameplay/level_manager.h"
 #include "gameplay/logic_component.h"
 #include "input_physics/body.h"
 #include "input_physics/input.h"
 #include "render/sprite.h"
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -270,6 +272,50 @@ protected:
         MoveTo(x, y);
         Frame();
         Release(x, y);
+        Frame();
+    }
+
+    // The object of that name on a Space, the index-th of them in order of creation.
+    static GameObject* OnLayer(const std::string& name, int space, size_t index = 0)
+    {
+        for (GameObject* object : FACTORY->FindObjectsByName(name))
+            if (object->space == space && index-- == 0)
+                return object;
+        return nullptr;
+    }
+
+    // Carries a block by its middle to a point.
+    void Carry(GameObject* block, float x, float y)
+    {
+        Grab(Place(block).x, Place(block).y);
+        DragTo(x, y);
+        MoveTo(600.0f, 330.0f);
+        Frame();
+    }
+
+    // Turns a block by its right end until it points at the given angle.
+    void Turn(GameObject* block, float degrees)
+    {
+        constexpr float EndOffset = 48.0f;    // from a block's middle to the middle of its end area
+        constexpr float TurnRadius = 150.0f;  // how far from the block the mouse turns it
+        const Framework::Transform& place = Place(block);
+        Grab(place.x + EndOffset * std::cos(place.rotation), place.y + EndOffset * std::sin(place.rotation));
+        const float radians = degrees * 3.1415927f / 180.0f;
+        DragTo(place.x + TurnRadius * std::cos(radians), place.y + TurnRadius * std::sin(radians));
+        MoveTo(600.0f, 330.0f);
+        Frame();
+    }
+
+    // Clicks the Next button once it has slid in.
+    void ClickNext()
+    {
+        GameObject* next = FACTORY->FindObjectByName("NextButton");
+        ASSERT_NE(nullptr, next);
+        Frames(40);
+        const uint32_t layer = LEVEL_MANAGER->currentLayer;
+        Click(Place(next).x, Place(next).y);
+        ASSERT_EQ(layer + 1, LEVEL_MANAGER->currentLayer);
+        MoveTo(600.0f, 330.0f);
         Frame();
     }
 
