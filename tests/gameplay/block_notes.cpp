@@ -108,10 +108,14 @@ TEST_F(BlockNotes, EachKindOfBlockPlaysItsNoteInThePitchBandOfTheContact)
         const std::vector<float> heard = soundtest::Mono(rendered, noteFrame + soundtest::Seconds(0.05), 9600);
         const double key = soundtest::MidiFrequency(BandKeys[hit.band]);
         for (int band = 0; band < 5; ++band)
+        {
             if (band != hit.band)
+            {
                 EXPECT_LT(soundtest::PowerAt(heard, soundtest::MidiFrequency(BandKeys[band])) * 3.0,
                           soundtest::PowerAt(heard, key))
                     << "band " << band + 1;
+            }
+        }
         const double octave = soundtest::PowerAt(heard, 2.0 * key) / soundtest::PowerAt(heard, key);
         if (hit.blockSwitch == SplitterBlockSwitch)
             EXPECT_GT(octave, 0.1);
