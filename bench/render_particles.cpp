@@ -14,15 +14,17 @@
 #include "../tests/render/particle_textures.h"
 #include "render_bench_game.h"
 
+#include "seconds_per_iteration.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
 using namespace Framework;
+using Framework::Bench::SecondsPerIteration;
 namespace fs = std::filesystem;
 
 namespace
@@ -79,16 +81,6 @@ public:
             ExpireMessages();
         }
         gfx::FinishRendering();
-    }
-
-    template <typename Work>
-    static double SecondsPerIteration(benchmark::State& state, Work work)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        for (auto _ : state)
-            work();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        return elapsed.count() / static_cast<double>(state.iterations());
     }
 
     static void ReportAgainstEmptyFrame(benchmark::State& state, double seconds)

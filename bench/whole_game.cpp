@@ -22,10 +22,11 @@
 #include "render/graphics.h"
 #include "render/particle_system.h"
 
+#include "seconds_per_iteration.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -33,6 +34,7 @@
 #include <vector>
 
 using namespace Framework;
+using Framework::Bench::SecondsPerIteration;
 namespace fs = std::filesystem;
 
 namespace
@@ -220,16 +222,6 @@ public:
     {
         if (empty > 0.0)
             state.counters[name] = seconds / empty;
-    }
-
-    template <typename Work>
-    static double SecondsPerIteration(benchmark::State& state, Work work)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        for (auto _ : state)
-            work();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        return elapsed.count() / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     }
 
     std::unique_ptr<GameFolder> folder;
