@@ -115,6 +115,13 @@ void AnnounceBounce(const MessageCollision& collision, bool required, bool charg
     CORE->BroadcastMessage(bounce);
 }
 
+void GlowForFinishedLayer(const GameObject& block)
+{
+    if (GameObject* particles = CreateNamedObject("LayerFinishBlockParticles", block.space))
+        if (const Transform* transform = block.GetTransform())
+            PlaceObject(*particles, transform->x, transform->y);
+}
+
 BlockBehavior::BlockBehavior() : Behavior("BlockBehavior") {}
 
 // A block that goes while it is held or hovered (its level was left) lets go of the shared
@@ -166,9 +173,7 @@ void BlockBehavior::OnMessage(Message* message)
         if (owner->space == static_cast<int>(LEVEL_MANAGER->currentLayer))
         {
             if (hit)
-                if (GameObject* particles = CreateNamedObject("LayerFinishBlockParticles", owner->space))
-                    if (const Transform* transform = owner->GetTransform())
-                        PlaceObject(*particles, transform->x, transform->y);
+                GlowForFinishedLayer(*owner);
             layerFinished = true;
         }
         break;

@@ -47,6 +47,8 @@ void RestoreBlock(GameObject& block, ActionList& actions);
 void AnimateBlockHit(GameObject& block, ActionList& actions, float settleSeconds);
 // Stops a hit block from colliding until the next ball reset.
 void StopColliding(GameObject& block);
+// The glow of a block that played in a layer just finished.
+void GlowForFinishedLayer(const GameObject& block);
 // The bounce announced to the staff, posted on the board and broadcast.
 void AnnounceBounce(const MessageCollision& collision, bool required, bool charge, bool split);
 

@@ -48,9 +48,7 @@ void RequiredBlockBehavior::OnMessage(Message* message)
         break;
     case MessageIdLayerFinished:
         if (hit && owner->space == static_cast<int>(LEVEL_MANAGER->currentLayer))
-            if (GameObject* particles = CreateNamedObject("LayerFinishBlockParticles", owner->space))
-                if (const Transform* transform = owner->GetTransform())
-                    PlaceObject(*particles, transform->x, transform->y);
+            GlowForFinishedLayer(*owner);
         break;
     default:
         break;
