@@ -229,6 +229,10 @@ void GameLogic::UpdateLevelFinish(float dt)
 
 void GameLogic::SendMessage(Message* message)
 {
+    // Every drop counts afresh: balls gone from a drop that was cut short (its level left or
+    // restarted) must not count towards the next one.
+    if (message->id == MessageIdBallDrop)
+        ballsOffscreen = 0;
     if (message->id != MessageIdBallOffscreen)
         return;
     ++ballsOffscreen;

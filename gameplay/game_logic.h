@@ -41,7 +41,7 @@ public:
     std::string GetName() override { return "Game Logic"; }
     // Registers the creator of logic components and reads the play-test switch.
     void Initialize() override;
-    // Counts the balls that leave the view; the last one of a drop settles the layer.
+    // Counts the balls that leave the view from each drop; the last one settles the layer.
     void SendMessage(Message* message) override;
 
     // Adds delta to the live balls of a Space; a Space outside the five keeps no count.

@@ -264,6 +264,27 @@ TEST_F(Splitter, TheVelocityAtTheContactIsTurnedThirtyDegreesEachWay)
     EXPECT_NEAR(turnedRight.y, balls[1]->GetBody()->velocity.y, 1e-3f);
 }
 
+// A drop cut short by a restart, after one of its two balls had left, leaves nothing behind:
+// the next drop again waits for both of its balls.
+TEST_F(Splitter, ADropCutShortCountsNothingTowardsTheNext)
+{
+    StartLevel(Placed("Ball", 0.0f, BallStartY, SpaceLayer1) + Placed("SplitterBlock", 0.0f, 0.0f, SpaceLayer1, 10.0f));
+    Click(0.0f, BallStartY);
+    ASSERT_TRUE(FramesUntil([this] { return probe->Count(MessageIdBallOffscreen) == 1; }));
+    // As from the pause menu, which gives the player the mouse back when it opens.
+    INPUT->playInputEnabled = true;
+    LEVEL_MANAGER->RestartLevel();
+    Frame();
+    ASSERT_EQ(1u, FACTORY->FindObjectsByName("Ball").size());
+
+    Click(0.0f, BallStartY);
+    ASSERT_TRUE(FramesUntil([this] { return probe->Count(MessageIdBallOffscreen) == 2; }));
+    EXPECT_EQ(0u, probe->Count(MessageIdBallReset));
+    EXPECT_EQ(2u, FACTORY->FindObjectsByName("Ball").size());
+    ASSERT_TRUE(FramesUntil([this] { return probe->Count(MessageIdBallReset) == 1; }));
+    EXPECT_EQ(3u, probe->Count(MessageIdBallOffscreen));
+}
+
 // A splitter without a block behaviour splits on every contact: a layer is held to a bounded
 // number of balls.
 TEST_F(Splitter, ABareSplitterMakesNoMoreThanTheBoundOfBallsOnALayer)
