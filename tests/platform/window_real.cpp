@@ -241,6 +241,20 @@ TEST_F(RealWindow, TheGameOpensItsWindowMakesItsFoldersAndClosesCleanly)
 
     int status = 0;
     bool exited = false;
+    // A failed assertion returns early: the game must not outlive the test and hold ctest open.
+    struct KillOnEarlyReturn
+    {
+        pid_t pid;
+        const bool& exited;
+        ~KillOnEarlyReturn()
+        {
+            if (!exited)
+            {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } guard{game, exited};
     const auto window = WaitForWindow(game,
                                       [&]
                                       {
@@ -263,11 +277,6 @@ TEST_F(RealWindow, TheGameOpensItsWindowMakesItsFoldersAndClosesCleanly)
     {
         exited = waitpid(game, &status, WNOHANG) == game;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!exited)
-    {
-        kill(game, SIGKILL);
-        waitpid(game, &status, 0);
     }
     ASSERT_TRUE(exited) << "the game did not answer the close";
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
