@@ -23,14 +23,6 @@ class VerseOne : public PlayerInEngine
 protected:
     void SetUp() override { Enter("Segment0"); }
 
-    // Drops the layer's ball; true when the drop finished the layer.
-    bool DropFinishes(int space)
-    {
-        const size_t finishedBefore = probe->Count(MessageIdLayerFinished);
-        DropAndSettle(OnLayer("Ball", space));
-        return probe->Count(MessageIdLayerFinished) > finishedBefore && LEVEL_MANAGER->layers[space].finished;
-    }
-
     const std::vector<AudioPlayNoteAction>& NotesOf(int space) const
     {
         return LEVEL_MANAGER->verseRecorder.currentVerse.notes[space];

@@ -8,6 +8,7 @@
 #include "render/particle_system.h"
 #include "render/text_component.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -47,6 +48,8 @@ constexpr const char* CreatedByName[] = {
     "LayerTransitionParticles", "LayerFinishParticles", "Layer2Particles", "Layer3Particles", "LevelFinishParticles",
     // a required block hit, the blocks of a finished layer, a charge that peaks
     "Sparkle", "LayerFinishBlockParticles", "ChargeMaxParticles",
+    // the arrows over a hovered block
+    "MoveArrows", "RotateArrows",
     // the main menu's rising boxes and falling balls
     "MenuBox", "MenuBall",
     // the end of the game: the black over the finished game, the credits and their closing words
@@ -74,12 +77,23 @@ TEST(GameContent, EveryNameTheGameCreatesIsShipped)
     archetypes.insert(archetypes.end(), std::begin(CreatedByName), std::end(CreatedByName));
     for (const std::string& archetype : archetypes)
         EXPECT_TRUE(fs::exists("Data/Archetypes/" + archetype + ".txt")) << archetype;
-    for (const char* level : {"LevelTemplate", "MainMenu", "Transition", "EndLevel", "MusicPlayer"})
-        EXPECT_TRUE(fs::exists("Data/Levels/" + std::string(level) + ".txt")) << level;
+    // Every level of the level order, and the template that joins them.
+    std::vector<DataBlock> config = ReadBlockFile("Data/ConfigFile.txt");
+    const DataBlock* order = FindDataBlock(config, "LevelOrder");
+    ASSERT_NE(order, nullptr);
+    std::vector<std::string> levels = {"LevelTemplate"};
+    for (const DataValue& value : order->values)
+        levels.push_back(value.text);
+    for (const char* level :
+         {"MainMenu", "Segment0", "Segment1", "Segment2", "Segment3", "Transition", "EndLevel", "MusicPlayer"})
+        EXPECT_NE(std::find(levels.begin(), levels.end(), level), levels.end()) << level;
+    for (const std::string& level : levels)
+        EXPECT_TRUE(fs::exists("Data/Levels/" + level + ".txt")) << level;
 }
 
 // Every sprite's texture has its descriptor and its picture, of the size the descriptor gives;
-// every behaviour is one the game knows; every level block names an archetype.
+// every behaviour is one the game knows; every block carried by its middle has its ghost;
+// every level block names an archetype.
 TEST(GameContent, ArchetypesImagesAndLevelsFitTogether)
 {
     for (const std::string& name : NamesIn("Data/Archetypes", ".txt"))
@@ -92,6 +106,15 @@ TEST(GameContent, ArchetypesImagesAndLevelsFitTogether)
                 std::unique_ptr<Behavior> behavior(CreateBehavior(value.text));
                 EXPECT_NE(behavior, nullptr) << value.key << " = " << value.text;
             }
+        // A block carried by its middle drags its ghost, the archetype of its name and "Drag".
+        for (DataBlock& block : blocks)
+        {
+            std::string label;
+            if (block.name == "MouseInteraction" && ReadString(&block, "Label", label) && label == "Move")
+            {
+                EXPECT_TRUE(fs::exists("Data/Archetypes/" + name + "Drag.txt"));
+            }
+        }
         std::string texture;
         if (!ReadString(FindDataBlock(blocks, "Sprite"), "Texture", texture))
             continue;

@@ -293,13 +293,13 @@ protected:
         Frame();
     }
 
-    // Turns a block by its right end until it points at the given angle.
-    void Turn(GameObject* block, float degrees)
+    // Turns a block by its right end until it points at the given angle; `endOffset` runs from
+    // the block's middle to the middle of its end area (a 120-long block's).
+    void Turn(GameObject* block, float degrees, float endOffset = 48.0f)
     {
-        constexpr float EndOffset = 48.0f;    // from a block's middle to the middle of its end area
         constexpr float TurnRadius = 150.0f;  // how far from the block the mouse turns it
         const Framework::Transform& place = Place(block);
-        Grab(place.x + EndOffset * std::cos(place.rotation), place.y + EndOffset * std::sin(place.rotation));
+        Grab(place.x + endOffset * std::cos(place.rotation), place.y + endOffset * std::sin(place.rotation));
         const float radians = degrees * 3.1415927f / 180.0f;
         DragTo(place.x + TurnRadius * std::cos(radians), place.y + TurnRadius * std::sin(radians));
         MoveTo(600.0f, 330.0f);
@@ -326,6 +326,14 @@ protected:
         Click(Place(ball).x, Place(ball).y);
         ASSERT_TRUE(ball->GetBody()->hasGravity) << "the click did not drop the ball";
         ASSERT_TRUE(FramesUntil([ball] { return !ball->GetBody()->hasGravity; })) << "the ball was not reset";
+    }
+
+    // Drops the layer's ball; true when the drop finished the layer.
+    bool DropFinishes(int space)
+    {
+        const size_t finishedBefore = probe->Count(MessageIdLayerFinished);
+        DropAndSettle(OnLayer("Ball", space));
+        return probe->Count(MessageIdLayerFinished) > finishedBefore && LEVEL_MANAGER->layers[space].finished;
     }
 
     bool started = false;

@@ -5,6 +5,7 @@
 #include "font_atlas.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -207,8 +208,10 @@ Canvas Ball()
 }
 
 // A block of w x h world units: a rounded box filled faintly, with a bright edge and a glow,
-// and the emblem of its kind, if it has one, drawn like the edge.
-Canvas BlockImage(float width, float height, Color colour, float fillAlpha, const Distance& emblem = nullptr)
+// and the emblem of its kind, if it has one: drawn like the edge, or, on a solid block, cut
+// into it in the stage's dark so that it shows.
+Canvas BlockImage(float width, float height, Color colour, float fillAlpha, const Distance& emblem = nullptr,
+                  bool cutEmblem = false)
 {
     constexpr float Margin = 8.0f;
     Canvas picture(static_cast<int>(D(width + 2 * Margin)), static_cast<int>(D(height + 2 * Margin)));
@@ -216,12 +219,15 @@ Canvas BlockImage(float width, float height, Color colour, float fillAlpha, cons
     const Point half = At(width * 0.5f, height * 0.5f);
     const float radius = D(std::fmin(width, height) / 6.0f);
     const Distance box = [=](Point p) { return RoundedBoxDistance(p, centre, half, radius); };
+    const Distance placedEmblem = [=](Point p) { return emblem({p.x - centre.x, p.y - centre.y}); };
     Canvas mask = Mask(picture);
     mask.Draw(box, WithAlpha(Chalk, fillAlpha));
     mask.Draw([=](Point p) { return std::fabs(box(p) + D(0.75f)) - D(0.75f); }, Chalk);
-    if (emblem)
-        mask.Draw([=](Point p) { return emblem({p.x - centre.x, p.y - centre.y}); }, Chalk);
+    if (emblem && !cutEmblem)
+        mask.Draw(placedEmblem, Chalk);
     Glow(picture, mask, colour, WithAlpha(colour, 0.45f), 4.0f);
+    if (emblem && cutEmblem)
+        picture.Draw(placedEmblem, StageTop);
     return picture.Reduced(Detail);
 }
 
@@ -231,28 +237,40 @@ Canvas Uniblock() { return BlockImage(120.0f, 24.0f, Chalk, 0.3f); }
 // A fixed block the ball must hit, 80 x 24, solid in the completion green.
 Canvas RequiredBlock() { return BlockImage(80.0f, 24.0f, Accent, 0.85f); }
 
-// A placed block that charges the ball, 120 x 24: a ring with a full core in its middle.
-Canvas ChargeBlock()
+// The charge block's emblem: a ring with a full core.
+float ChargeEmblem(Point p)
 {
-    return BlockImage(120.0f, 24.0f, Chalk, 0.3f,
-                      [](Point p)
-                      {
-                          const float fromCentre = std::hypot(p.x, p.y);
-                          return std::fmin(std::fabs(fromCentre - D(7.0f)) - D(1.2f), fromCentre - D(3.0f));
-                      });
+    const float fromCentre = std::hypot(p.x, p.y);
+    return std::fmin(std::fabs(fromCentre - D(7.0f)) - D(1.2f), fromCentre - D(3.0f));
 }
 
-// A placed block that splits the ball, 120 x 24: a diamond cut in two by an upright line.
-Canvas SplitterBlock()
+// The splitter's emblem: a diamond cut in two by an upright line.
+float SplitterEmblem(Point p)
 {
-    return BlockImage(120.0f, 24.0f, Chalk, 0.3f,
-                      [](Point p)
-                      {
-                          const float diamond = (std::fabs(p.x) + std::fabs(p.y) - D(8.0f)) * 0.70710678f;
-                          return std::fmin(std::fabs(diamond) - D(1.1f),
-                                           SegmentDistance(p, {0.0f, -D(10.0f)}, {0.0f, D(10.0f)}, D(1.1f)));
-                      });
+    const float diamond = (std::fabs(p.x) + std::fabs(p.y) - D(8.0f)) * 0.70710678f;
+    return std::fmin(std::fabs(diamond) - D(1.1f), SegmentDistance(p, {0.0f, -D(10.0f)}, {0.0f, D(10.0f)}, D(1.1f)));
 }
+
+// A placed block that charges the ball, 120 x 24.
+Canvas ChargeBlock() { return BlockImage(120.0f, 24.0f, Chalk, 0.3f, &ChargeEmblem); }
+
+// A placed block that splits the ball, 120 x 24.
+Canvas SplitterBlock() { return BlockImage(120.0f, 24.0f, Chalk, 0.3f, &SplitterEmblem); }
+
+// The long placed block, 180 x 24, in the first layer's cyan.
+Canvas BlueBox() { return BlockImage(180.0f, 24.0f, Layer1, 0.35f); }
+
+// The required blocks of the other kinds, solid green with their emblems cut in: the
+// splitter's and the charge block's on bars like the required block, a note head on the
+// square keynote.
+Canvas KeynoteSplitter() { return BlockImage(80.0f, 24.0f, Accent, 0.85f, &SplitterEmblem, true); }
+Canvas KeynoteCharged() { return BlockImage(80.0f, 24.0f, Accent, 0.85f, &ChargeEmblem, true); }
+
+// What the ball bounces off again and again without a note: an upright wall, 20 x 200, and a
+// barrier lying across, 200 x 16, in a lighter tone of the staff.
+const Color WallTone = Hex(0x7A88A8);
+Canvas Wall() { return BlockImage(20.0f, 200.0f, WallTone, 0.25f); }
+Canvas Barrier() { return BlockImage(200.0f, 16.0f, WallTone, 0.25f); }
 
 // The interface's panel colours.
 const Color Panel = Hex(0x141C33, 0.85f);
@@ -418,6 +436,17 @@ Canvas NoteWhite()
     mask.Draw([](Point p) { return OvalDistance(p, At(12, 12), D(6.5f), D(4.8f), NoteTilt); }, Chalk);
     Glow(picture, mask, Chalk, WithAlpha(Chalk, 0.7f), 3.0f);
     return picture.Reduced(Detail);
+}
+
+// The square required block, 40 x 40: solid green with a note head cut in.
+Canvas KeynoteGrey()
+{
+    return BlockImage(
+        40.0f, 40.0f, Accent, 0.85f,
+        [](Point p) {
+            return OvalDistance(p, {0.0f, 0.0f}, D(8.5f), D(6.0f), NoteTilt);
+        },
+        true);
 }
 
 // A tutorial caption: one or two centred lines of chalk on an interface panel, 560 wide.
@@ -810,6 +839,159 @@ Canvas ConsoleBox()
     return picture.Reduced(Detail);
 }
 
+// The verses' skies: each verse's stage has a picture of its own laid over the staff, faint
+// enough that the blocks and notes still glow against it, in the colour of the verse's title.
+constexpr float StageWidth = 1280.0f, StageHeight = 720.0f;
+
+// Paints every pixel of a stage-sized picture with the colour a function gives it.
+Canvas StageWash(const Paint& paint)
+{
+    Canvas picture(static_cast<int>(D(StageWidth)), static_cast<int>(D(StageHeight)));
+    picture.Draw([](Point) { return -1.0f; }, paint, 0.0f, 0.0f, D(StageWidth), D(StageHeight));
+    return picture;
+}
+
+float Smooth(float edge0, float edge1, float x)
+{
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Verse one: rings spreading on dark water along the foot of the stage, in cyan.
+Canvas Verse1Backdrop()
+{
+    struct Ripple
+    {
+        float x, y, reach;
+    };
+    const Ripple ripples[] = {{300, 650, 300}, {930, 620, 360}, {640, 700, 220}};
+    return StageWash(
+               [&](Point p)
+               {
+                   float alpha = 0.0f;
+                   for (const Ripple& ripple : ripples)
+                   {
+                       // Flattened circles: the water is seen from the side.
+                       const float dx = p.x / D(1) - ripple.x, dy = (p.y / D(1) - ripple.y) * 4.0f;
+                       const float distance = std::hypot(dx, dy);
+                       if (distance > ripple.reach)
+                           continue;
+                       const float ring = std::fabs(std::fmod(distance, 36.0f) - 18.0f);
+                       alpha += 0.34f * (1.0f - distance / ripple.reach) * std::exp(-ring * ring / 2.0f);
+                   }
+                   return WithAlpha(Layer1, std::fmin(alpha, 0.4f));
+               })
+        .Reduced(Detail);
+}
+
+// Verse two: a low amber moon in the upper right, its halo, and the glow of dusk along the
+// foot of the stage.
+Canvas Verse2Backdrop()
+{
+    const Point moon{1060, 150};
+    return StageWash(
+               [=](Point p)
+               {
+                   const float x = p.x / D(1), y = p.y / D(1);
+                   const float distance = std::hypot(x - moon.x, y - moon.y);
+                   const float disc = 0.4f * std::clamp(44.0f - distance, 0.0f, 1.0f);
+                   const float halo = 0.22f * std::exp(-(distance / 120.0f) * (distance / 120.0f));
+                   const float dusk = 0.14f * Smooth(520.0f, 720.0f, y);
+                   if (disc > 0.0f)
+                       return WithAlpha(Mix(Layer2, Chalk, 0.55f), disc + halo);
+                   return WithAlpha(Mix(Layer2, Layer3, dusk / std::fmax(halo + dusk, 1e-6f) * 0.35f),
+                                    std::fmin(halo + dusk, 0.4f));
+               })
+        .Reduced(Detail);
+}
+
+// Verse three: curtains of magenta light swaying across the top of the stage.
+Canvas Verse3Backdrop()
+{
+    struct Curtain
+    {
+        float base, sway, wavelength, phase, height;
+        Color colour;
+    };
+    const Curtain curtains[] = {{90, 40, 210, 0.0f, 30, Layer3},
+                                {140, 30, 160, 2.1f, 24, Mix(Layer3, Layer1, 0.45f)},
+                                {60, 25, 260, 4.0f, 20, Mix(Layer3, Chalk, 0.3f)}};
+    return StageWash(
+               [&](Point p)
+               {
+                   const float x = p.x / D(1), y = p.y / D(1);
+                   Color colour{};
+                   float alpha = 0.0f;
+                   for (const Curtain& curtain : curtains)
+                   {
+                       const float centre =
+                           curtain.base + curtain.sway * std::sin(x / curtain.wavelength + curtain.phase);
+                       // Light hangs below the curtain's edge and fades downwards.
+                       const float below = (y - centre) / curtain.height;
+                       const float fall = below < 0.0f ? std::exp(-below * below * 4.0f) : std::exp(-below * 0.45f);
+                       const float folds =
+                           0.75f + 0.25f * std::sin(x / 23.0f + 2.0f * std::sin(x / 97.0f + curtain.phase));
+                       const float a = 0.16f * fall * folds;
+                       colour = Mix(colour, curtain.colour, a / std::fmax(alpha + a, 1e-6f));
+                       alpha += a;
+                   }
+                   return WithAlpha(colour, std::fmin(alpha, 0.35f));
+               })
+        .Reduced(Detail);
+}
+
+// Verse four: a night of stars, two small constellations drawn in faint green.
+Canvas Verse4Backdrop()
+{
+    Canvas picture(static_cast<int>(D(StageWidth)), static_cast<int>(D(StageHeight)));
+    // A star: a sharp core and a soft halo, painted only in the square it reaches.
+    const auto star = [&picture](Point centre, float radius, float brightness, Color colour)
+    {
+        const float reach = radius * 6.0f;
+        picture.Draw([=](Point p) { return CircleDistance(p, centre, reach); },
+                     [=](Point p)
+                     {
+                         const float distance = std::hypot(p.x - centre.x, p.y - centre.y);
+                         const float core = std::clamp(radius - distance + 0.5f, 0.0f, 1.0f);
+                         const float halo = 0.35f * std::exp(-distance * distance / (radius * radius * 4.0f));
+                         return WithAlpha(colour, brightness * std::fmin(core + halo, 1.0f));
+                     },
+                     centre.x - reach, centre.y - reach, centre.x + reach, centre.y + reach);
+    };
+    // A fixed sequence of its own, so the sky is the same on every machine.
+    uint32_t seed = 0x48a1d5u;
+    const auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int count = 0; count < 110; ++count)
+    {
+        const Point centre = At(next() * StageWidth, next() * StageHeight);
+        const float radius = D(0.6f + 1.4f * next() * next());
+        star(centre, radius, 0.25f + 0.5f * next(), Mix(Chalk, Accent, 0.2f));
+    }
+    // Two small constellations, each a line through its brighter stars.
+    const std::vector<std::vector<Point>> figures = {
+        {{860, 70}, {915, 105}, {985, 92}, {1040, 140}, {1110, 128}, {1150, 80}},
+        {{150, 640}, {210, 600}, {280, 618}, {330, 570}, {300, 520}}};
+    for (const std::vector<Point>& figure : figures)
+        for (size_t index = 0; index < figure.size(); ++index)
+        {
+            const Point centre = At(figure[index].x, figure[index].y);
+            if (index + 1 < figure.size())
+            {
+                const Point to = At(figure[index + 1].x, figure[index + 1].y);
+                picture.Draw([=](Point p) { return SegmentDistance(p, centre, to, D(0.6f)); },
+                             [](Point) { return WithAlpha(Accent, 0.22f); }, std::fmin(centre.x, to.x) - D(2),
+                             std::fmin(centre.y, to.y) - D(2), std::fmax(centre.x, to.x) + D(2),
+                             std::fmax(centre.y, to.y) + D(2));
+            }
+            star(centre, D(2.2f), 0.95f, Mix(Chalk, Accent, 0.3f));
+        }
+    return picture.Reduced(Detail);
+}
+
 }  // namespace
 
 const std::vector<Image>& Images()
@@ -856,6 +1038,16 @@ const std::vector<Image>& Images()
         {"NextButton", &NextButton},
         {"BackButton", &BackButton},
         {"CreditsText", &CreditsText},
+        {"BlueBox", &BlueBox},
+        {"KeynoteGrey", &KeynoteGrey},
+        {"KeynoteSplitter", &KeynoteSplitter},
+        {"KeynoteCharged", &KeynoteCharged},
+        {"Wall", &Wall},
+        {"Barrier", &Barrier},
+        {"Verse1Backdrop", &Verse1Backdrop},
+        {"Verse2Backdrop", &Verse2Backdrop},
+        {"Verse3Backdrop", &Verse3Backdrop},
+        {"Verse4Backdrop", &Verse4Backdrop},
         {"ButtonPanel", &ButtonPanel},
         {"ButtonSmall", &ButtonSmall},
         {"ButtonBegin", &ButtonBegin},
