@@ -1,7 +1,7 @@
 // The whole game with its shipped Data on llvmpipe at 1280 x 720 (SDL's offscreen driver
 // unless SDL_VIDEODRIVER says otherwise, the silent sound device unless SDL_AUDIODRIVER does):
 //  - the busiest moment of the busiest verse: its three layers shown, every ball falling and
-//    the level's particles live; the twelve updates before Graphics on the processor, and the
+//    the particles of its end live; the twelve updates before Graphics on the processor, and the
 //    whole frame with Graphics, each against the empty frame measured first in this run;
 //  - a level change from one verse to another through to the next frame presented;
 //  - start-up: the engine and its systems built as the game starts, to the first splash
@@ -45,9 +45,17 @@ constexpr int SettleFrames = 90;
 constexpr int WarmUpFrames = 5;
 constexpr const char* VersePrefix = "Segment";
 constexpr const char* TemplateLevel = "LevelTemplate";
-// The continuous emitters a verse's end and its steps between layers start.
-constexpr const char* ContinuousEmitters[] = {"LevelFinishParticles", "LayerTransitionParticles", "FinishParticles",
-                                              "LayerFinishParticles"};
+// The continuous emitters of a verse's end, each in the Space the game makes it in: the
+// layer's and the level's finish, the step between layers and the end-of-verse menu's.
+struct Emitter
+{
+    const char* archetype;
+    int space;
+};
+constexpr Emitter VerseEndEmitters[] = {{"LayerFinishParticles", SpaceBackground},
+                                        {"LevelFinishParticles", SpaceBackground},
+                                        {"LayerTransitionParticles", SpaceInterface},
+                                        {"FinishParticles", SpaceBackground}};
 
 // Seconds of the empty frame's two measures, once that benchmark has run.
 double emptyUpdatesSeconds = 0.0;
@@ -206,9 +214,8 @@ public:
         if (verses.empty())
             return false;
         LEVEL_MANAGER->GoToLevel(verses.front());
-        for (int layer = SpaceLayer1; layer <= SpaceLayer3; ++layer)
-            for (const char* name : ContinuousEmitters)
-                CreateNamedObject(name, layer);
+        for (const Emitter& emitter : VerseEndEmitters)
+            CreateNamedObject(emitter.archetype, emitter.space);
         for (int frame = 0; frame < SettleFrames; ++frame)
         {
             DropEveryBall();
