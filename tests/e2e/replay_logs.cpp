@@ -95,10 +95,15 @@ TEST_P(ShippedReplay, AutoplayPlaysVerseOneToItsEndAndStartsOver)
     EXPECT_TRUE(verseEntered);
     EXPECT_EQ(FinishedLayers(), 3u);
     EXPECT_EQ(probe->Count(MessageIdLevelFinished), 1u);
-    // The log is over: the game has started over with it, and the demonstration goes on.
+    // The log is over: the game has started over with it, and the demonstration goes on, as
+    // far as the first layer again.
     EXPECT_TRUE(INPUT->replaying);
     EXPECT_GT(INPUT->replayStartTime, start);
     EXPECT_TRUE(LEVEL_MANAGER->splashActive);
+    const float again = INPUT->replayStartTime;
+    while (FinishedLayers() < 4 && CORE->totalTime - again < length)
+        Frame();
+    EXPECT_EQ(FinishedLayers(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedReplay, testing::ValuesIn(ShippedReplayLogs()),
