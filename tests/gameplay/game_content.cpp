@@ -236,6 +236,42 @@ TEST_F(ShippedGame, TheTransitionIsBlackWhileTheInterludePlays)
     EXPECT_GE(sprite->spriteSize.y, CORE->mainCamera->viewHeight);
 }
 
+// The credits: black at first, which fades to show the staff with its notes, the first verse's
+// title flown to the upper left and the credits rising through the view.
+TEST_F(ShippedGame, TheCreditsOpenFromBlackAndScrollUpOverTheStage)
+{
+    engine.SkipSplash();
+    LEVEL_MANAGER->GoToLevel("EndLevel");
+    ASSERT_EQ(LEVEL_MANAGER->GetCurrentLevelName(), "EndLevel");
+    const float start = CORE->totalTime;
+    const GameObject* black = FACTORY->FindObjectByName("BlackOverlay");
+    ASSERT_NE(black, nullptr);
+    EXPECT_EQ(black->space, SpaceInterface);
+    EXPECT_EQ(black->GetSprite()->color.w, 1.0f);
+    for (const char* name : {"Background", "Note1", "Note2", "Note3", "Note4", "Note5"})
+        EXPECT_NE(FACTORY->FindObjectByName(name), nullptr) << name;
+    const GameObject* credits = FACTORY->FindObjectByName("CreditsText");
+    ASSERT_NE(credits, nullptr);
+    const uint32_t creditsId = credits->id;
+
+    engine.RunUntil(start + 5.0f);
+    EXPECT_EQ(FACTORY->FindObjectByName("BlackOverlay"), nullptr);
+    const GameObject* title = FACTORY->FindObjectByName("Verse1Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->GetTransform()->x, -350.0f, 1.0f);
+    EXPECT_NEAR(title->GetTransform()->y, 250.0f, 1.0f);
+    const Sprite* words = FACTORY->GetObjectById(creditsId)->GetSprite();
+
+    // A quarter of the way the credits fill the view; after their 80 s they have left it.
+    engine.RunUntil(start + 21.0f);
+    const float quarter = FACTORY->GetObjectById(creditsId)->GetTransform()->y;
+    EXPECT_LT(quarter - words->spriteSize.y * 0.5f, -CORE->mainCamera->viewHeight * 0.5f);
+    EXPECT_GT(quarter + words->spriteSize.y * 0.5f, CORE->mainCamera->viewHeight * 0.5f);
+    engine.RunUntil(start + 81.5f);
+    const float end = FACTORY->GetObjectById(creditsId)->GetTransform()->y;
+    EXPECT_GT(end - words->spriteSize.y * 0.5f, CORE->mainCamera->viewHeight * 0.5f);
+}
+
 TEST_F(ShippedGame, TheSplashShowsTheShippedLogosAndLeadsToTheMainMenu)
 {
     engine.Frame();
