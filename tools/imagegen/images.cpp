@@ -629,7 +629,7 @@ Canvas CreditsText()
 // ---- The menus ----
 
 const Color Warning = Hex(0xFF6B5B);
-const Color SolidPanel = Hex(0x141C33, 0.95f);
+const Color SolidPanel = Hex(0x141C33);  // covers the menu beneath it whole
 const Color GreyPanel = Hex(0x141C33, 0.5f);
 
 // A line of text centred on (centreX, baseline), final pixels, in one colour.
