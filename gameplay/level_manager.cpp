@@ -53,6 +53,9 @@ std::string TitleOf(const std::string& level)
         return "Verse2Title";
     if (level == ThirdVerseLevel)
         return "Verse3Title";
+    // A tutorial is not a verse: "Verse Four" over it would mislead a new player.
+    if (level.starts_with(TutorialLevelPrefix))
+        return "TutorialTitle";
     return "Verse4Title";
 }
 

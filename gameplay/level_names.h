@@ -12,6 +12,7 @@ constexpr const char* FirstVerseLevel = "Segment0";
 constexpr const char* SecondVerseLevel = "Segment1";
 constexpr const char* ThirdVerseLevel = "Segment2";
 constexpr const char* FourthVerseLevel = "Segment3";
+constexpr const char* TutorialLevelPrefix = "Tutorial";  // every tutorial level's name begins so
 constexpr const char* TemplateLevel = "LevelTemplate";  // not played: its objects join every other level
 
 }  // namespace Framework

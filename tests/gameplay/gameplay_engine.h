@@ -85,7 +85,7 @@ public:
     // without a texture and an empty logic component.
     static constexpr const char* ManagerArchetypes[] = {
         "QuorvelLogoWhite", "LogoWhite",   "BlueBackground", "Overlay",  "Verse1Title", "Verse2Title",
-        "Verse3Title",      "Verse4Title", "Droplet1",       "Droplet2", "Droplet3"};
+        "Verse3Title",      "Verse4Title", "TutorialTitle",  "Droplet1", "Droplet2",    "Droplet3"};
 
     explicit GameplayEngine(const std::vector<std::string>& levelOrder = {"MainMenu", "Segment0", "Alpha", "EndLevel"})
     {

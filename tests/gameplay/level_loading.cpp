@@ -9,8 +9,8 @@ using namespace Framework::Testing;
 namespace
 {
 
-const std::vector<std::string> FullOrder = {"MainMenu", "Segment0",   "Segment1", "Segment2",
-                                            "Alpha",    "Transition", "EndLevel", "MusicPlayer"};
+const std::vector<std::string> FullOrder = {"MainMenu", "TutorialBasics", "Segment0", "Segment1",   "Segment2",
+                                            "Alpha",    "Transition",     "EndLevel", "MusicPlayer"};
 
 class LevelsInEngine : public testing::Test
 {
@@ -32,7 +32,8 @@ protected:
                               LevelBlock("RequiredBlocky", SpaceLayer3) + LevelBlock("Thing", SpaceInterface) +
                               LevelBlock("Thing", SpaceBackground) + LevelBlock("Nothing", SpaceLayer1) +
                               LevelBlock("Thing", 7));
-        for (const char* name : {"MainMenu", "Segment0", "Segment1", "Segment2", "EndLevel", "MusicPlayer"})
+        for (const char* name :
+             {"MainMenu", "TutorialBasics", "Segment0", "Segment1", "Segment2", "EndLevel", "MusicPlayer"})
             engine.WriteLevel(name, LevelHeaderText(1, "0", "0") + LevelBlock("Thing", SpaceLayer2));
     }
 
@@ -149,6 +150,7 @@ TEST_F(LevelsInEngine, EachKindOfLevelGetsItsTitleTemplateAndShownLayers)
         {"Segment1", "Verse2Title", true, playing},
         {"Segment2", "Verse3Title", true, playing},
         {"Alpha", "Verse4Title", true, playing},
+        {"TutorialBasics", "TutorialTitle", true, playing},
         {"Transition", nullptr, false, playing},
         {"EndLevel", nullptr, false, playing},
         {"MusicPlayer", nullptr, false, playing},

@@ -165,6 +165,7 @@ Canvas Verse1Title() { return VerseTitle("Verse One", Layer1); }
 Canvas Verse2Title() { return VerseTitle("Verse Two", Layer2); }
 Canvas Verse3Title() { return VerseTitle("Verse Three", Layer3); }
 Canvas Verse4Title() { return VerseTitle("Verse Four", Accent); }
+Canvas TutorialTitle() { return VerseTitle("Tutorial", Chalk); }
 
 // A layer's droplet indicator, two 56 x 72 frames 4 pixels apart: frame 0 an outline while the
 // layer waits, frame 1 filled and glowing once it is finished.
@@ -1006,6 +1007,7 @@ const std::vector<Image>& Images()
         {"Verse2Title", &Verse2Title},
         {"Verse3Title", &Verse3Title},
         {"Verse4Title", &Verse4Title},
+        {"TutorialTitle", &TutorialTitle},
         {"Droplet1", &Droplet1},
         {"Droplet2", &Droplet2},
         {"Droplet3", &Droplet3},
