@@ -1,5 +1,7 @@
 // The real SDL output, captured by SDL's disk driver: the verse's music comes out of the
 // device path, audible and in tempo, and its bars reach the board while the engine runs.
+// Everything is counted in the frames the device rendered, never in wall time, so a busy
+// machine changes nothing.
 #include "audio/audio_engine.h"
 #include "audio/sound_ids.h"
 #include "core/engine.h"
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -27,8 +30,6 @@ using namespace Framework;
 
 namespace
 {
-
-constexpr int SampleRate = 48000;
 
 std::vector<float> ReadCapture(const std::filesystem::path& file)
 {
@@ -48,32 +49,66 @@ size_t FirstSound(const std::vector<float>& mono)
     return mono.size();
 }
 
-// The best normalised correlation of two signals over shifts of up to `reach` samples,
-// after lining up the first sound in each.
-double BestSimilarity(const std::vector<float>& a, const std::vector<float>& b, size_t length, long reach)
+// The normalised correlation of `length` samples of two signals, from `startA` in one and from
+// `startB` in the other; 0 when either runs short.
+double Similarity(const std::vector<float>& a, size_t startA, const std::vector<float>& b, size_t startB, size_t length)
 {
-    const long startA = static_cast<long>(FirstSound(a));
-    const long startB = static_cast<long>(FirstSound(b));
-    double best = 0.0;
-    for (long shift = -reach; shift <= reach; ++shift)
+    if (startA + length > a.size() || startB + length > b.size())
+        return 0.0;
+    double cross = 0.0, energyA = 0.0, energyB = 0.0;
+    for (size_t index = 0; index < length; ++index)
     {
-        const long fromB = startB + shift;
-        if (fromB < 0 || startA + static_cast<long>(length) > static_cast<long>(a.size()) ||
-            fromB + static_cast<long>(length) > static_cast<long>(b.size()))
-            continue;
-        double cross = 0.0, energyA = 0.0, energyB = 0.0;
-        for (size_t index = 0; index < length; ++index)
-        {
-            const double x = a[startA + index];
-            const double y = b[fromB + index];
-            cross += x * y;
-            energyA += x * x;
-            energyB += y * y;
-        }
-        if (energyA > 0.0 && energyB > 0.0)
-            best = std::max(best, cross / std::sqrt(energyA * energyB));
+        const double x = a[startA + index];
+        const double y = b[startB + index];
+        cross += x * y;
+        energyA += x * x;
+        energyB += y * y;
     }
-    return best;
+    return energyA > 0.0 && energyB > 0.0 ? cross / std::sqrt(energyA * energyB) : 0.0;
+}
+
+// The bars the device renders, seen on the audio thread around the game's own callback: a bar
+// counts as notified before it is in the audio engine's queue, and its output frame is kept
+// only once it is queued, so the board can hold no fewer than the one and no more than the other.
+struct DeviceBars
+{
+    std::mutex mutex;
+    int notified = 0;
+    std::vector<uint64_t> queued;
+};
+
+DeviceBars& Bars()
+{
+    static DeviceBars bars;
+    return bars;
+}
+
+void CountBars(uint32_t notification, const sound::CallbackInfo* info)
+{
+    const bool bar = notification == MusicBarNotification;
+    if (bar)
+    {
+        std::lock_guard<std::mutex> lock(Bars().mutex);
+        ++Bars().notified;
+    }
+    MusicSyncCallback(notification, info);
+    if (bar)
+    {
+        std::lock_guard<std::mutex> lock(Bars().mutex);
+        Bars().queued.push_back(info->samplePosition);
+    }
+}
+
+std::vector<uint64_t> QueuedBars()
+{
+    std::lock_guard<std::mutex> lock(Bars().mutex);
+    return Bars().queued;
+}
+
+int NotifiedBars()
+{
+    std::lock_guard<std::mutex> lock(Bars().mutex);
+    return Bars().notified;
 }
 
 class DeviceOutput : public testing::Test
@@ -106,43 +141,66 @@ protected:
 TEST_F(DeviceOutput, VerseMusicIsAudibleInTempoAndItsBarsReachTheBoard)
 {
     PostSoundEvent(StartupMusicStopEvent);  // only the verse is heard, not the game's start-up music
-    // On a busy machine the frames can pass the splash's 14.5 s, whose first level would start
-    // music of its own.
+    // Nor the music of the level the splash would open, nor the notes of the main menu's
+    // falling balls, which the game thread drops on the verse's bars: no level at all.
     LEVEL_MANAGER->splashActive = false;
+    LEVEL_MANAGER->currentLevel = LEVEL_MANAGER->levelOrder.size();
     LEVEL_MANAGER->verseRecorder.musicId = 1;
-    sound::PostEvent(Verse1PlayEvent, SoundGameObject, MusicNotificationFlags, &MusicSyncCallback, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(Bars().mutex);
+        Bars().notified = 0;
+        Bars().queued.clear();
+    }
+    sound::PostEvent(Verse1PlayEvent, SoundGameObject, MusicNotificationFlags, &CountBars, nullptr);
 
-    // With no delay the disk driver renders far faster than real time; wait for 16 s of sound.
-    const uintmax_t wanted = 16ull * SampleRate * 2 * sizeof(float);
-    int bars = 0;
-    auto runFrame = [&bars]
+    // The device keeps its own time, ahead of the frames or behind them however busy the
+    // machine is, and has played silence since it opened: everything is counted in the output
+    // frames it rendered, from the verse's first bar.
+    const uint64_t wanted = soundtest::Seconds(16.0);
+    int boardBars = 0;
+    auto runFrame = [&boardBars]
     {
         CORE->RunFrame();
         for (Message* bar = MESSAGING->Oldest(MessageIdMusicBar); bar; bar = bar->next)
-            bars += bar->age == 2;  // posted by the audio system during this frame
+            boardBars += bar->age == 2;  // posted by the audio system during this frame
     };
-    std::error_code error;
-    for (int attempt = 0; attempt < 6000 && std::filesystem::file_size(capture, error) < wanted; ++attempt)
+    auto rendered = [wanted]
+    {
+        const std::vector<uint64_t> bars = QueuedBars();
+        return !bars.empty() && sound::RenderedFrames() >= bars.front() + wanted;
+    };
+    // The bound, over 30 s, only keeps a device that stopped from hanging the test.
+    for (int attempt = 0; attempt < 30000 && !rendered(); ++attempt)
     {
         runFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // On a busy machine the device can run seconds ahead of the frames: the bars of the sound
-    // already written are still queued for the next frame.
+    // Every bar already queued is on the board after the next frame; the device may add more.
+    const size_t queuedBefore = QueuedBars().size();
     runFrame();
+    const int notifiedAfter = NotifiedBars();
     ShutdownEngine();
+    EXPECT_LE(queuedBefore, static_cast<size_t>(boardBars));
+    EXPECT_LE(boardBars, notifiedAfter);
 
+    // A bar every 2.5 s, to the output frame: 0, 2.5, ... 15 s of the 16.
+    const std::vector<uint64_t> bars = QueuedBars();
+    ASSERT_GE(queuedBefore, 7u);
+    for (size_t bar = 1; bar < bars.size(); ++bar)
+        EXPECT_EQ(bar * soundtest::Seconds(2.5), bars[bar] - bars[0]) << "bar " << bar;
+
+    // SDL writes silence of its own to the file until the device is unpaused, so the capture is
+    // lined up by its first sound.
     const std::vector<float> samples = ReadCapture(capture);
-    ASSERT_GE(samples.size(), wanted / sizeof(float));
-    float peak = 0.0f;
-    for (float sample : samples)
-        peak = std::max(peak, std::fabs(sample));
-    EXPECT_GT(peak, 0.05f);
-    EXPECT_LE(peak, 1.0f);
-    EXPECT_GE(bars, 6);  // a bar every 2.5 s
+    const double peak = soundtest::Peak(samples);
+    EXPECT_GT(peak, 0.05);
+    EXPECT_LE(peak, 1.0);
+    const std::vector<float> played = soundtest::Mono(samples);
+    const size_t playedStart = FirstSound(played);
+    ASSERT_GE(played.size(), playedStart + soundtest::Seconds(15.0));
 
-    // What the device played is the verse as the engine renders it offline, where its
-    // timing is measured to the sample: the same music, sound for sound.
+    // What the device played is the verse as the engine renders it offline, where its timing is
+    // measured to the sample: the same music, sound for sound, for 15 s.
     std::vector<float> offline;
     {
         soundtest::SoundSession session;
@@ -151,8 +209,8 @@ TEST_F(DeviceOutput, VerseMusicIsAudibleInTempoAndItsBarsReachTheBoard)
         sound::PostEvent(Verse1PlayEvent, SoundGameObject, 0, nullptr, nullptr);
         offline = session.Render(soundtest::Seconds(16.0));
     }
-    const std::vector<float> played = soundtest::Mono(samples);
-    EXPECT_GT(BestSimilarity(soundtest::Mono(offline), played, soundtest::Seconds(8.0), 512), 0.95);
+    const std::vector<float> heard = soundtest::Mono(offline);
+    EXPECT_GT(Similarity(heard, FirstSound(heard), played, playedStart, soundtest::Seconds(15.0)), 0.99);
 }
 
 }  // namespace
