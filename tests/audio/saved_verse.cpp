@@ -1,12 +1,11 @@
 // Saved verses: the file format, written and read back byte for byte; saving, loading at
 // start-up, playing and deleting through the recorder of the running engine; and files that are
 // cut short, garbled, huge, or saves that are killed or refused, which never lose a verse.
+#include "child_process.h"
 #include "verse_test_support.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <sys/inotify.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -317,18 +316,17 @@ TEST_F(SavedVerses, ASaveKilledMidWriteLeavesTheOldOrTheNewFileWhole)
         const int watch = inotify_init1(IN_CLOEXEC);
         ASSERT_GE(watch, 0);
         ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            for (int turn = 1; std::chrono::steady_clock::now() < giveUp; ++turn)
+        const pid_t child = Testing::StartChild(
+            [&]
             {
-                Recorder().currentVerse = verses[turn % 2];
-                Recorder().SaveVerse("Segment3");
-            }
-            _exit(0);
-        }
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                for (int turn = 1; std::chrono::steady_clock::now() < giveUp; ++turn)
+                {
+                    Recorder().currentVerse = verses[turn % 2];
+                    Recorder().SaveVerse("Segment3");
+                }
+            });
+        ASSERT_GE(child, 0);
         if (onCreation)
         {
             pollfd ready{watch, POLLIN, 0};
@@ -336,10 +334,8 @@ TEST_F(SavedVerses, ASaveKilledMidWriteLeavesTheOldOrTheNewFileWhole)
         }
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(3 + 9 * trial));
-        kill(child, SIGKILL);
+        const int status = Testing::KillChild(child);
         close(watch);
-        int status = 0;
-        waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
 
         const std::string onDisk = ReadWhole(VerseFile("Segment3"));
@@ -377,51 +373,30 @@ TEST_F(SavedVerses, AFailedSaveIsReportedAndKeepsTheOldFile)
     for (const auto& [fault, reason] : faults)
     {
         SCOPED_TRACE(reason);
-        int pipeEnds[2];
-        ASSERT_EQ(0, pipe(pipeEnds));
         if (fault == Fault::ReadOnlyFolder)
             chmod(folder.c_str(), 0555);
         if (fault == Fault::MissingFolder)
             std::filesystem::rename(folder, away);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            dup2(pipeEnds[1], STDERR_FILENO);
-            if (fault == Fault::ReadOnlyFolder && geteuid() == 0)
+        const Testing::ChildResult child = Testing::RunInChild(
+            [&]
             {
-                // The superuser writes anywhere: save as nobody.
-                const gid_t nobody = 65534;
-                if (setresgid(nobody, nobody, nobody) != 0 || setresuid(nobody, nobody, nobody) != 0)
-                    _exit(10);
-            }
-            if (fault == Fault::FullDisk)
-            {
-                signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{64, 64};
-                setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            Recorder().currentVerse = LargeVerse(20, 5);
-            Recorder().SaveVerse("Segment1");
-            const bool inMemory = FileText(Recorder().savedVerses["Segment1.txt"]) == FileText(LargeVerse(20, 5));
-            const bool slotKept = FileText(Recorder().savedSlots[1]) == old;
-            _exit((inMemory ? 0 : 1) | (slotKept ? 0 : 2));
-        }
-        close(pipeEnds[1]);
-        std::string report;
-        char buffer[256];
-        for (ssize_t count; (count = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-            report.append(buffer, static_cast<size_t>(count));
-        close(pipeEnds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
+                if (fault == Fault::ReadOnlyFolder && !Testing::BecomeNobodyIfSuperuser())
+                    return 10;
+                if (fault == Fault::FullDisk)
+                    Testing::LimitFileSize(64);
+                Recorder().currentVerse = LargeVerse(20, 5);
+                Recorder().SaveVerse("Segment1");
+                const bool inMemory = FileText(Recorder().savedVerses["Segment1.txt"]) == FileText(LargeVerse(20, 5));
+                const bool slotKept = FileText(Recorder().savedSlots[1]) == old;
+                return (inMemory ? 0 : 1) | (slotKept ? 0 : 2);
+            });
         chmod(folder.c_str(), 0755);
         if (fault == Fault::MissingFolder)
             std::filesystem::rename(away, folder);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(0, WEXITSTATUS(status));
-        EXPECT_NE(std::string::npos, report.find("Segment1")) << report;
-        EXPECT_NE(std::string::npos, report.find(reason)) << report;
+        ASSERT_TRUE(WIFEXITED(child.status));
+        EXPECT_EQ(0, WEXITSTATUS(child.status));
+        EXPECT_NE(std::string::npos, child.errors.find("Segment1")) << child.errors;
+        EXPECT_NE(std::string::npos, child.errors.find(reason)) << child.errors;
         EXPECT_EQ(old, ReadWhole(VerseFile("Segment1")));
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder))

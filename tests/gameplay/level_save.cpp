@@ -1,32 +1,19 @@
 // The level save: the current level written in the level-file format, read back at the next
 // start, and written whole or not at all.
+#include "child_process.h"
 #include "core/data_file.h"
 #include "core/message_board.h"
 #include "gameplay_engine.h"
 
-#include <csignal>
-#include <fcntl.h>
-#include <fstream>
+#include <chrono>
 #include <random>
-#include <sstream>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 
 using namespace Framework;
 using namespace Framework::Testing;
 
 namespace
 {
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 constexpr const char* SavedAlpha =
     "AudioInfo\n{\n\tAudioGroup = 3;\n}\n"
@@ -92,7 +79,7 @@ TEST_F(SaveInEngine, TheSaveWritesEverySaveableObjectRoundedAndTheNextStartReads
             thing->GetTransform()->scale = 2.0f;
     (new MessageSaveLevelEdit(false))->Post();
     engine.Frame();
-    EXPECT_EQ(ReadFile(Levels() / "Alpha.txt"), SavedAlpha);
+    EXPECT_EQ(ReadWholeFile(Levels() / "Alpha.txt"), SavedAlpha);
 
     // This run goes on with the level as it was read at start-up.
     LEVEL_MANAGER->RestartLevel();
@@ -153,52 +140,26 @@ TEST_F(SaveInEngine, TheTitleAndOverlayAreSavedInTheirFirstSecondsAndAnEmptyLeve
     LEVEL_MANAGER->verseRecorder.musicId = 0;
     (new MessageSaveLevelEdit(false))->Post();
     engine.Frame();
-    EXPECT_EQ(ReadFile(Levels() / "Transition.txt"),
+    EXPECT_EQ(ReadWholeFile(Levels() / "Transition.txt"),
               "AudioInfo\n{\n\tAudioGroup = 0;\n}\nChargeInfo\n{\n\tChargeMax = 0.0;\n\tChargeIncrement = 0.0;\n}\n");
 }
 
 TEST_F(SaveInEngine, ACopyGoesBesideTheLevelAndTheStateToTheUsersFolder)
 {
-    const std::string original = ReadFile(Levels() / "Alpha.txt");
+    const std::string original = ReadWholeFile(Levels() / "Alpha.txt");
     Enter("Alpha");
     (new MessageSaveLevelEdit(true))->Post();
     (new MessageSaveLevel())->Post();
     ASSERT_FALSE(std::filesystem::exists(SavedLevels()));
     engine.Frame();
-    EXPECT_EQ(ReadFile(Levels() / "Alpha.txt"), original);
-    EXPECT_TRUE(ReadFile(Levels() / "AlphaCopy.txt").starts_with("AudioInfo\n{\n\tAudioGroup = 3;"));
-    EXPECT_EQ(ReadFile(SavedLevels() / "Alpha.txt"), ReadFile(Levels() / "AlphaCopy.txt"));
+    EXPECT_EQ(ReadWholeFile(Levels() / "Alpha.txt"), original);
+    EXPECT_TRUE(ReadWholeFile(Levels() / "AlphaCopy.txt").starts_with("AudioInfo\n{\n\tAudioGroup = 3;"));
+    EXPECT_EQ(ReadWholeFile(SavedLevels() / "Alpha.txt"), ReadWholeFile(Levels() / "AlphaCopy.txt"));
 
     // At the next start the copy is a level of its own and the state a saved-level resource.
     StartAgain();
     EXPECT_NE(RESOURCE_MANAGER->AcquireResource("AlphaCopy", ResourceLevel), 0);
     EXPECT_NE(RESOURCE_MANAGER->AcquireResource("Alpha", ResourceSavedLevel), 0);
-}
-
-// Runs the body in a child process and returns what it wrote on standard error.
-template <typename Body>
-std::string InChild(Body body)
-{
-    int pipeEnds[2];
-    EXPECT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        dup2(pipeEnds[1], STDERR_FILENO);
-        close(pipeEnds[0]);
-        body();
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    std::string errors;
-    char buffer[256];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        errors.append(buffer, static_cast<size_t>(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return errors;
 }
 
 std::vector<std::string> FilesIn(const std::filesystem::path& folder)
@@ -213,7 +174,7 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder)
 TEST_F(SaveInEngine, ASaveThatCannotBeWrittenLeavesTheOldFileWholeAndSaysSo)
 {
     Enter("Alpha");
-    const std::string original = ReadFile(Levels() / "Alpha.txt");
+    const std::string original = ReadWholeFile(Levels() / "Alpha.txt");
     const std::vector<std::string> files = FilesIn(Levels());
     struct Case
     {
@@ -226,25 +187,22 @@ TEST_F(SaveInEngine, ASaveThatCannotBeWrittenLeavesTheOldFileWholeAndSaysSo)
         const auto permissions =
             c.readOnly ? std::filesystem::perm_options::remove : std::filesystem::perm_options::add;
         std::filesystem::permissions(Levels(), std::filesystem::perms::owner_write, permissions);
-        const std::string errors = InChild(
+        const ChildResult child = RunInChild(
             [&]
             {
-                // Permissions bind everyone but the superuser, who becomes nobody for this.
-                if (c.readOnly && geteuid() == 0 && setuid(65534) != 0)
-                    _exit(1);
+                if (c.readOnly && !BecomeNobodyIfSuperuser())
+                    return 1;
                 if (!c.readOnly)
-                {
-                    signal(SIGXFSZ, SIG_IGN);
-                    const rlimit limit{64, 64};
-                    setrlimit(RLIMIT_FSIZE, &limit);
-                }
+                    LimitFileSize(64);
                 LEVEL_MANAGER->SaveLevel(true, false);
+                return 0;
             });
         std::filesystem::permissions(Levels(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-        EXPECT_EQ(ReadFile(Levels() / "Alpha.txt"), original);
+        EXPECT_TRUE(child.ExitedWith(0)) << "status " << child.status;
+        EXPECT_EQ(ReadWholeFile(Levels() / "Alpha.txt"), original);
         EXPECT_EQ(FilesIn(Levels()), files);
-        EXPECT_NE(errors.find("could not be saved"), std::string::npos) << errors;
-        EXPECT_NE(errors.find("Data/Levels/Alpha.txt"), std::string::npos) << errors;
+        EXPECT_NE(child.errors.find("could not be saved"), std::string::npos) << child.errors;
+        EXPECT_NE(child.errors.find("Data/Levels/Alpha.txt"), std::string::npos) << child.errors;
     }
 
     // A missing folder is not made: nothing is written.
@@ -267,38 +225,35 @@ TEST_F(SaveInEngine, ASaveKilledMidWriteLeavesTheOldOrTheNewFileNeverAMix)
     LEVEL_MANAGER->SaveLevel(true, false);
     const auto saveTime =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - saveStart);
-    ASSERT_GT(ReadFile(Levels() / "Big.txt").size(), 500000u);
+    ASSERT_GT(ReadWholeFile(Levels() / "Big.txt").size(), 500000u);
     std::mt19937 random(7);
     constexpr int Trials = 24;
     for (int trial = 0; trial < Trials; ++trial)
     {
         SCOPED_TRACE(testing::Message() << "trial " << trial);
-        const std::string before = ReadFile(Levels() / "Big.txt");
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            for (int save = 1; save < 100000; ++save)
+        const std::string before = ReadWholeFile(Levels() / "Big.txt");
+        const pid_t child = StartChild(
+            [&]
             {
-                marker->GetTransform()->x = static_cast<float>(1000 + 100 * trial + save % 100);
-                LEVEL_MANAGER->SaveLevel(true, false);
-            }
-            _exit(0);
-        }
+                for (int save = 1; save < 100000; ++save)
+                {
+                    marker->GetTransform()->x = static_cast<float>(1000 + 100 * trial + save % 100);
+                    LEVEL_MANAGER->SaveLevel(true, false);
+                }
+            });
         std::this_thread::sleep_for(std::chrono::microseconds(random() % (4 * saveTime.count() + 1)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        KillChild(child);
 
         // Whatever is there is the file from before or one whole save of the child: its marker
         // tells which, and the parent's own save of that state matches it byte for byte.
-        const std::string left = ReadFile(Levels() / "Big.txt");
+        const std::string left = ReadWholeFile(Levels() / "Big.txt");
         if (left == before)
             continue;
         const size_t line = left.find("Marker\n{\n\tPosition = ");
         ASSERT_NE(line, std::string::npos);
         marker->GetTransform()->x = std::stof(left.substr(line + 21));
         LEVEL_MANAGER->SaveLevel(false, false);
-        ASSERT_EQ(left, ReadFile(SavedLevels() / "Big.txt"));
+        ASSERT_EQ(left, ReadWholeFile(SavedLevels() / "Big.txt"));
     }
     // Interrupted saves may leave their unfinished files, which no scan of levels lists.
     std::vector<std::string> listed;
