@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz with clang and runs each for its share of
-# FUZZ_SECONDS (default 30). Every sanitizer finding fails the run and is shown.
+# FUZZ_SECONDS (default 30), then shows a table of the executions of each. Every sanitizer
+# finding fails the run and is shown.
 # Skipped quietly when clang is missing.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -58,6 +59,7 @@ total=${FUZZ_SECONDS:-30}
 share=$((total / ${#names[@]}))
 [ "$share" -ge 1 ] || share=1
 failed=0
+declare -A executions outcome
 for name in "${names[@]}"; do
     mkdir -p "$out/$name/corpus"
     for seed in ${seeds[$name]}; do
@@ -70,16 +72,27 @@ for name in "${names[@]}"; do
     status=0
     UBSAN_OPTIONS=print_stacktrace=1 "$out/${name}_fuzz" "${options[@]}" "$out/$name/corpus" >"$log" 2>&1 ||
         status=$?
-    runs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0)
+    # The final statistics, or libFuzzer's closing line where a run ended without them.
+    runs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+$' ||
+        grep -oE '^Done [0-9]+ runs' "$log" | tail -1 | grep -oE '[0-9]+' || echo "?")
+    executions[$name]=$runs
     finding=$(grep -nE 'runtime error|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|SUMMARY: ' "$log" |
         head -1 | cut -d: -f1 || true)
     if [ "$status" -ne 0 ] || [ -n "$finding" ]; then
+        outcome[$name]="FAILED (exit $status)"
         echo "fuzz: $name FAILED (exit $status) after $runs runs; log $log" >&2
         if [ -n "$finding" ]; then sed -n "$finding,+60p" "$log" >&2; else tail -40 "$log" >&2; fi
         grep -E 'Test unit written to' "$log" >&2 || true
         failed=1
     else
-        echo "fuzz: $name passed $runs runs in ${share}s"
+        outcome[$name]=passed
     fi
+done
+
+# One table for all targets: the executions each managed in its share of the time.
+echo "fuzz: ${share}s a target"
+printf 'fuzz:   %-16s %12s  %s\n' target executions result
+for name in "${names[@]}"; do
+    printf 'fuzz:   %-16s %12s  %s\n' "$name" "${executions[$name]}" "${outcome[$name]}"
 done
 exit "$failed"
