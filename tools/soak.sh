@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real game for a long time under its own Xvfb and samples its resident memory.
 #
-#   tools/soak.sh [--seconds N] [--interval N] [--binary PATH]
+#   tools/soak.sh [--seconds N] [--interval N] [--binary PATH | --sanitize]
 #
 # The game runs from a scratch copy of Data/ with a scratch HOME, so nothing of the
 # repository or the user's saved verses is touched. When Data/ReplayLogs/ holds logs the
@@ -9,7 +9,9 @@
 # through the splash and the main menu. VmRSS is sampled every interval into rss.csv; at the
 # end the first sample, the one at a minute, the last and the largest are reported with the
 # last over the minute's value. A sanitizer build (the binary linked with ASan) has its
-# findings counted from standard error; any finding, or the game ending early, fails the run.
+# findings counted from standard error, leaks at exit included but for those of the system's
+# graphics drivers (tools/sanitizer-leaks.supp); any finding, or the game ending early, fails the
+# run. --sanitize builds the game with ASan and UBSan into build-sanitize/ first and runs that.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -21,9 +23,15 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --interval) interval=$2; shift 2 ;;
     --binary) binary=$(realpath "$2"); shift 2 ;;
+    --sanitize) binary="$root/build-sanitize/halvendrift"; build_sanitized=1; shift ;;
     *) echo "soak: unknown option $1" >&2; exit 2 ;;
     esac
 done
+if [ "${build_sanitized:-0}" -eq 1 ]; then
+    cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVENDRIFT_SANITIZE=ON \
+        >/dev/null
+    cmake --build "$root/build-sanitize" -j6 --target halvendrift >/dev/null
+fi
 [ -x "$binary" ] || { echo "soak: no game at $binary (build it first)" >&2; exit 2; }
 
 scratch=$(mktemp -d /tmp/halvendrift-soak.XXXXXX)
@@ -54,8 +62,9 @@ sanitized=0
     cd "$scratch/game"
     export DISPLAY=$display HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config"
     export MESA_SHADER_CACHE_DISABLE=true SDL_AUDIODRIVER=dummy
-    # Mesa's EGL driver leaves a few hundred bytes behind at unload: leaks are not looked for.
-    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+    # Leaks are looked for at exit; those of the graphics drivers are not ours to mend.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+    export LSAN_OPTIONS=suppressions="$root/tools/sanitizer-leaks.supp":print_suppressions=1
     exec "$binary"
 ) >"$scratch/stdout.log" 2>"$scratch/stderr.log" &
 game_pid=$!
@@ -88,7 +97,8 @@ status=0
 if [ "$ended" -eq 0 ]; then
     # SDL turns the terminate signal into a quit, so the game shuts down as a player's would.
     kill -TERM "$game_pid"
-    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    # A sanitizer build looks for leaks on its way out, which takes longer.
+    for _ in $(seq $((sanitized ? 600 : 100))); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$game_pid" 2>/dev/null && { echo "soak: the game did not quit on request" >&2; kill -KILL "$game_pid"; status=1; }
 else
     echo "soak: the game ended by itself after ${elapsed}s" >&2
