@@ -64,6 +64,20 @@ std::unique_ptr<gfx::VertexBuffer> MakeQuadBuffer(gfx::Device& device, float hal
     return buffer;
 }
 
+// The picture of every texture the data folders hold, in the order they were registered.
+std::vector<std::string> ImagePaths()
+{
+    std::vector<std::pair<int32_t, std::string>> textures;
+    for (const auto& [id, resource] : RESOURCE_MANAGER->resources)
+        if (resource->type == ResourceTexture)
+            textures.emplace_back(id, FilePath(FilePathImage, resource->name + ".png").fullPath);
+    std::sort(textures.begin(), textures.end());
+    std::vector<std::string> paths;
+    for (auto& [id, path] : textures)
+        paths.push_back(std::move(path));
+    return paths;
+}
+
 // A colour component from 0 to 1 as a byte, rounded to the nearest.
 uint32_t ColorByte(float component)
 {
@@ -173,6 +187,7 @@ void Graphics::Initialize()
     // Without a device nothing is drawn and no texture loads; the game still runs.
     if (device)
     {
+        device->PrefetchImages(ImagePaths());
         // A window larger than the device can draw shrinks before anything takes its size.
         const gfx::DeviceLimits limits = device->GetLimits();
         if (WINDOWS->LimitToDevice(static_cast<float>(limits.MaxBackBufferWidth()),

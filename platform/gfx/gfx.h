@@ -240,6 +240,9 @@ public:
     // A PNG at its own size with a full mip chain, kept across resets; null on any failure,
     // with the reason in errors.
     virtual Texture* CreateTextureFromFile(const std::string& path, std::string* errors) = 0;
+    // A hint: these PNGs will be asked for, so a backend may begin reading them now. Nothing
+    // is created until CreateTextureFromFile, which still reads a file changed since.
+    virtual void PrefetchImages(const std::vector<std::string>& paths) { (void)paths; }
     // A texture to render into; it must be released before the next Reset.
     virtual Texture* CreateRenderTarget(int width, int height) = 0;
     virtual void ReleaseTexture(Texture* texture) = 0;

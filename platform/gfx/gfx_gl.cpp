@@ -2,11 +2,10 @@
 #include "platform/gfx/gfx_effect_file.h"
 #include "platform/gfx/gfx_font_atlas.h"
 #include "platform/gfx/gfx_gl_functions.h"
+#include "platform/gfx/gfx_image_decode.h"
 #include "platform/os/os_sdl_window.h"
 
 #include <SDL2/SDL.h>
-
-#include "stb_image.h"
 
 #include <algorithm>
 #include <cstring>
@@ -904,23 +903,29 @@ public:
 
     Texture* CreateTextureFromFile(const std::string& path, std::string* errors) override
     {
-        int width = 0, height = 0, channels = 0;
-        stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-        if (!pixels)
-        {
-            if (errors)
-                *errors = ImageProblem(path);
+        MipChain chain;
+        if (!prefetch.Take(path, chain, errors))
             return nullptr;
-        }
+        // The levels come made: a mipmap generated here would be a blit, whose shaders a
+        // software rasterizer compiles on first use, on this thread.
         const GlFunctions& gl = shared->gl;
         GLuint name = 0;
         gl.GenTextures(1, &name);
         shared->BindForLoading(name);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        gl.GenerateMipmap(GL_TEXTURE_2D);
-        stbi_image_free(pixels);
-        return textures.Keep(
-            std::make_unique<GlTexture>(shared, name, width, height, FullMipChainLevels(width, height), false));
+        for (size_t level = 0; level < chain.levels.size(); ++level)
+        {
+            const MipChain::Level& pixels = chain.levels[level];
+            gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, pixels.width, pixels.height, 0, GL_RGBA,
+                          GL_UNSIGNED_BYTE, pixels.rgba.data());
+        }
+        const MipChain::Level& base = chain.levels.front();
+        return textures.Keep(std::make_unique<GlTexture>(shared, name, base.width, base.height,
+                                                         static_cast<int>(chain.levels.size()), false));
+    }
+
+    void PrefetchImages(const std::vector<std::string>& paths) override
+    {
+        prefetch.Start(paths, std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u));
     }
 
     Texture* CreateRenderTarget(int width, int height) override
@@ -1043,6 +1048,7 @@ private:
     CooperativeLevel level;
     TextureStore textures;
     std::shared_ptr<GlShared> shared;
+    ImagePrefetch prefetch;
     DeviceLimits limits;
     bool hasDefaultFramebuffer = false;
     GLuint vertexArray = 0;
