@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace sound
 {
@@ -50,21 +51,48 @@ bool Mixer::Create(const InitSettings& settings, const PlatformInitSettings& pla
     if (commandStorage == nullptr)
         return false;
     commands.Reset(commandStorage, commandCapacity);
-    if (!synths[MusicSynth].Create(platformSettings.soundFont, kMusicSynthGain, kChannelCount) ||
-        !synths[EffectsSynth].Create(platformSettings.soundFont, kEffectsSynthGain, kChannelCount))
+    if (!synths[MusicSynth].Create(kMusicSynthGain, kChannelCount) ||
+        !synths[EffectsSynth].Create(kEffectsSynthGain, kChannelCount))
     {
         Destroy();
         return false;
     }
     for (BusGain& bus : buses)
         bus = BusGain{1.0f, 1.0f, 0.0f, 0};
+    // Reading the SoundFont takes longer than all the rest of the sound's start-up: it goes on
+    // beside the game's, and the output begins once it is in.
+    const std::string soundFont = platformSettings.soundFont;
+    try
+    {
+        soundFontLoader = std::thread([this, soundFont] { LoadSoundFont(soundFont); });
+    }
+    catch (const std::system_error&)
+    {
+        LoadSoundFont(soundFont);
+    }
     return true;
+}
+
+void Mixer::LoadSoundFont(const std::string& soundFont)
+{
+    if (synths[MusicSynth].LoadSoundFont(soundFont))
+        synths[EffectsSynth].ShareSoundFont(synths[MusicSynth]);
+    synthsReady.store(true, std::memory_order_release);
+    synthsReady.notify_all();
+}
+
+void Mixer::FinishLoading()
+{
+    if (soundFontLoader.joinable())
+        soundFontLoader.join();
 }
 
 void Mixer::Destroy()
 {
-    for (Synth& synth : synths)
-        synth.Destroy();
+    FinishLoading();
+    // The effects synthesizer borrows the music synthesizer's SoundFont: it goes first.
+    for (auto synth = synths.rbegin(); synth != synths.rend(); ++synth)
+        synth->Destroy();
     if (commandStorage != nullptr)
         memory::FreePages(commandStorage, commandCapacity * sizeof(Command));
     commandStorage = nullptr;
@@ -72,6 +100,9 @@ void Mixer::Destroy()
 
 void Mixer::Render(float* interleaved, size_t frames)
 {
+    // The first buffer waits until the synthesizers are whole, so the output begins with them;
+    // the commands wait in the queue meanwhile.
+    synthsReady.wait(false, std::memory_order_acquire);
     Drain();
     size_t written = 0;
     while (written < frames)

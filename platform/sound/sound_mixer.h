@@ -2,7 +2,8 @@
 
 // The audio thread's half of the engine: it drains the commands of each frame at the start
 // of a buffer, runs the music clocks, schedules notes sample by sample, renders the two
-// synthesizers and mixes them through the bus gains. It never allocates or waits.
+// synthesizers and mixes them through the bus gains. It never allocates, and it waits only
+// once, before its first buffer, for the SoundFont being read.
 
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_bank.h"
@@ -13,6 +14,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <thread>
 
 namespace sound
 {
@@ -49,7 +52,8 @@ public:
     static constexpr int kBlockFrames = 64;  // the synthesizers' own block; events start on one
     static constexpr int kMaxMusic = 8;
 
-    // On the game thread before any output runs.
+    // On the game thread before any output runs. The SoundFont is read on a thread of its own
+    // from then on; the first Render waits for it, the commands queued meanwhile.
     bool Create(const InitSettings& settings, const PlatformInitSettings& platformSettings);
     void Destroy();
 
@@ -158,6 +162,8 @@ private:
     const StateEffect* FindStateEffect(uint32_t group, uint32_t state) const;
     void UpdateBusTargets(uint32_t fadeSamples);
     void RenderBlock();
+    void LoadSoundFont(const std::string& soundFont);
+    void FinishLoading();  // game thread: waits until the loader is done
 
     static uint16_t Owner(int slot, int track) { return static_cast<uint16_t>(1 + slot * 64 + track); }
     static constexpr int kStingTrack = 63;
@@ -167,6 +173,8 @@ private:
     size_t commandCapacity = 0;
 
     std::array<Synth, SynthCount> synths;
+    std::thread soundFontLoader;
+    std::atomic<bool> synthsReady{false};  // set once the loader has done with the synthesizers
     FixedList<const Bank*, 16> banks;
 
     FixedList<GroupValue, 32> states;

@@ -12,7 +12,7 @@ void KeepQuiet(int, const char*, void*) {}
 
 }  // namespace
 
-bool Synth::Create(const std::string& soundFont, float gain, int channels)
+bool Synth::Create(float gain, int channels)
 {
     // FluidSynth reports missing presets and the like on stderr; our banks decide what plays.
     fluid_set_log_function(FLUID_WARN, KeepQuiet, nullptr);
@@ -37,19 +37,37 @@ bool Synth::Create(const std::string& soundFont, float gain, int channels)
     }
     fluid_synth_set_reverb_group_roomsize(synth, -1, 0.45);
     fluid_synth_set_reverb_group_level(synth, -1, 0.35);
-    soundFontId = fluid_synth_sfload(synth, soundFont.c_str(), 1);
     return true;
+}
+
+bool Synth::LoadSoundFont(const std::string& soundFont)
+{
+    if (synth == nullptr)
+        return false;
+    const int id = fluid_synth_sfload(synth, soundFont.c_str(), 1);
+    loaded = id == FLUID_FAILED ? nullptr : fluid_synth_get_sfont_by_id(synth, id);
+    return loaded != nullptr;
+}
+
+void Synth::ShareSoundFont(const Synth& owner)
+{
+    if (synth != nullptr && owner.loaded != nullptr && fluid_synth_add_sfont(synth, owner.loaded) != FLUID_FAILED)
+        borrowed = owner.loaded;
 }
 
 void Synth::Destroy()
 {
+    // A borrowed SoundFont is its owner's to free.
+    if (synth != nullptr && borrowed != nullptr)
+        fluid_synth_remove_sfont(synth, borrowed);
     if (synth != nullptr)
         delete_fluid_synth(synth);
     if (settings != nullptr)
         delete_fluid_settings(settings);
     synth = nullptr;
     settings = nullptr;
-    soundFontId = -1;
+    loaded = nullptr;
+    borrowed = nullptr;
 }
 
 void Synth::SetInstrument(int channel, int program, bool percussion)

@@ -6,6 +6,7 @@
 
 typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
+typedef struct _fluid_sfont_t fluid_sfont_t;
 
 namespace sound
 {
@@ -14,8 +15,13 @@ class Synth
 {
 public:
     // On the game thread, before the audio thread starts. False only when FluidSynth itself
-    // cannot start; a SoundFont that does not load leaves a synthesizer that plays silence.
-    bool Create(const std::string& soundFont, float gain, int channels);
+    // cannot start. Until it has a SoundFont the synthesizer plays silence.
+    bool Create(float gain, int channels);
+    // Reads the SoundFont, the slow part of start-up; false when it does not load, which leaves
+    // the synthesizer silent. Only one thread may use the synthesizer meanwhile.
+    bool LoadSoundFont(const std::string& soundFont);
+    // Plays the SoundFont that `owner` loaded, read once for both; `owner` is destroyed last.
+    void ShareSoundFont(const Synth& owner);
     void Destroy();
 
     void SetInstrument(int channel, int program, bool percussion);
@@ -26,7 +32,8 @@ public:
 private:
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
-    int soundFontId = -1;
+    fluid_sfont_t* loaded = nullptr;
+    fluid_sfont_t* borrowed = nullptr;
 };
 
 }  // namespace sound

@@ -34,6 +34,44 @@ TEST(SoundSetup, EveryBlockFromTheHooksIsReturnedAtShutdown)
     EXPECT_EQ(counts.pageAllocations, counts.pageFrees);
 }
 
+// The SoundFont is read beside the game: a shutdown that comes before it is in waits for it,
+// on either output, and the next start plays in full; a SoundFont that does not load leaves a
+// silent mix that still runs and shuts down.
+TEST(SoundSetup, ShutdownBeforeTheSoundFontIsInAndAMissingSoundFontAreSafe)
+{
+    for (sound::Output output : {sound::Output::Offline, sound::Output::Device, sound::Output::Offline})
+    {
+        SoundSession session("Data/Audio/", output);
+        ASSERT_EQ(sound::Result::Success, session.initResult);
+        sound::PostEvent(Verse1Play, Object, 0, nullptr, nullptr);
+        sound::RenderAudio();
+    }
+    {
+        SoundSession session;
+        sound::PostEvent(Verse1Play, Object, 0, nullptr, nullptr);
+        EXPECT_GT(Peak(session.Render(Seconds(2.0))), 0.05);
+    }
+
+    sound::BlockingFileIo fileIo;
+    sound::StartUpSettings settings = Framework::GameSoundSettings();
+    settings.platform.output = sound::Output::Offline;
+    settings.platform.soundFont = "Data/Audio/NoSuchSoundFont.sf2";
+    ASSERT_EQ(sound::Result::Success, sound::StartUp(settings, fileIo));
+    sound::RegisterGameObject(Object, "Human", 1);
+    sound::LoadBanks(settings, fileIo);
+    sound::PostEvent(Verse1Play, Object, 0, nullptr, nullptr);
+    sound::RenderAudio();
+    const size_t frames = Seconds(1.0);
+    std::vector<float> samples(2 * frames);
+    for (size_t done = 0; done < frames; done += sound::kMaxBufferFrames)
+    {
+        const size_t count = std::min<size_t>(sound::kMaxBufferFrames, frames - done);
+        EXPECT_EQ(sound::RenderOffline(samples.data() + 2 * done, count), count);
+    }
+    EXPECT_LT(Peak(samples), 1e-4);  // the reverb's own offset against denormals, nothing more
+    sound::ShutDown(fileIo);
+}
+
 // Each step needs the ones before it; out of order, a step fails and nothing breaks.
 TEST(SoundSetup, StepsOutOfOrderFailQuietly)
 {
