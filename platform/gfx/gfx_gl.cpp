@@ -169,7 +169,10 @@ class GlTexture : public DeviceTexture
 {
 public:
     GlTexture(std::shared_ptr<GlShared> shared, GLuint name, int width, int height, int mipLevels, bool renderTarget)
-        : DeviceTexture(width, height, mipLevels, renderTarget), name(name), shared(std::move(shared))
+        : DeviceTexture(width, height, mipLevels, renderTarget),
+          name(name),
+          shared(std::move(shared)),
+          storageMade(!renderTarget)
     {
     }
     ~GlTexture() override
@@ -178,10 +181,26 @@ public:
             shared->DeleteTexture(name);
     }
 
-    const GLuint name;
+    // A render target gets its storage when it is first used: the window-sized ones made at
+    // start-up are mostly never used, and their memory is slow to make on a software rasterizer.
+    GLuint Name() const
+    {
+        if (!storageMade && shared->alive)
+        {
+            const GLuint previous = shared->textures[0];
+            const GLuint previousSampler = shared->samplers[0];
+            shared->BindForLoading(name);
+            shared->gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Width(), Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            shared->BindTexture(0, previous, previousSampler);
+            storageMade = true;
+        }
+        return name;
+    }
 
 private:
+    const GLuint name;
     std::shared_ptr<GlShared> shared;
+    mutable bool storageMade;
 };
 
 class GlSurface : public Surface
@@ -550,7 +569,7 @@ private:
                 break;
             case GL_SAMPLER_2D:
                 shared->BindTexture(uniform.unit,
-                                    parameter.kind == Kind::Texture && parameter.texture ? parameter.texture->name
+                                    parameter.kind == Kind::Texture && parameter.texture ? parameter.texture->Name()
                                                                                          : shared->whiteTexture,
                                     uniform.sampler);
                 break;
@@ -935,8 +954,6 @@ public:
         const GlFunctions& gl = shared->gl;
         GLuint name = 0;
         gl.GenTextures(1, &name);
-        shared->BindForLoading(name);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         return textures.Keep(std::make_unique<GlTexture>(shared, name, width, height, 1, true));
     }
 
