@@ -3,9 +3,10 @@
 //  - the busiest moment of the busiest verse: its three layers shown, every ball falling and
 //    the particles of its end live; the twelve updates before Graphics on the processor, and the
 //    whole frame with Graphics, each against the empty frame measured first in this run;
-//  - a level change from one verse to another through to the next frame presented;
+//  - a level change from one verse to another through to the next frame presented, and the
+//    first visit of a verse from the main menu;
 //  - start-up: the engine and its systems built as the game starts, to the first splash
-//    frame presented.
+//    frame presented, in-process and as the real binary, with Mesa's shader cache cold and warm.
 // Verses are the "Segment" levels; before any ships, the largest level but the template.
 
 #include "core/engine.h"
@@ -26,11 +27,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Framework;
@@ -39,6 +48,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr float FrameTime = 0.016667f;
 constexpr int SettleFrames = 90;
@@ -146,6 +157,15 @@ std::vector<std::string> VersesBySize()
     return names;
 }
 
+// A measure as a ratio to one of the empty frames measured earlier in this run.
+void Report(benchmark::State& state, const char* name, double seconds, double empty)
+{
+    if (empty > 0.0)
+        state.counters[name] = seconds / empty;
+}
+
+double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
 double LiveParticles()
 {
     size_t live = 0;
@@ -223,12 +243,6 @@ public:
         }
         state.SetLabel(verses.front());
         return true;
-    }
-
-    static void Report(benchmark::State& state, const char* name, double seconds, double empty)
-    {
-        if (empty > 0.0)
-            state.counters[name] = seconds / empty;
     }
 
     std::unique_ptr<GameFolder> folder;
@@ -317,26 +331,176 @@ BENCHMARK_REGISTER_F(WholeGame, BusiestWholeFrame)->Unit(benchmark::kMillisecond
 BENCHMARK_REGISTER_F(WholeGame, LevelChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Start-up as the game makes it, to the first frame that shows the splash presented; the
-// engine is shut down outside the timing.
+// engine is shut down outside the timing. The counters split it: the thirteen systems built,
+// initialised, and the first frame.
 void StartToFirstSplashFrame(benchmark::State& state)
 {
     GameFolder folder;
+    double build = 0.0, initialize = 0.0, firstFrame = 0.0;
     for (auto _ : state)
     {
+        const auto start = Clock::now();
         BuildEngine();
+        const auto built = Clock::now();
         CORE->Initialize();
+        const auto initialized = Clock::now();
         WholeFrame();
+        const auto presented = Clock::now();
         state.PauseTiming();
+        build += Milliseconds(built - start);
+        initialize += Milliseconds(initialized - built);
+        firstFrame += Milliseconds(presented - initialized);
         const bool splashShown = LEVEL_MANAGER->splashActive && !FACTORY->FindObjectsByName("BlueBackground").empty();
         ShutdownEngine();
         state.ResumeTiming();
         if (!splashShown)
         {
             state.SkipWithError("the first frame had no splash");
-            break;
+            return;
         }
     }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["build_ms"] = build / iterations;
+    state.counters["initialize_ms"] = initialize / iterations;
+    state.counters["first_frame_ms"] = firstFrame / iterations;
+    Report(state, "over_empty", (build + initialize + firstFrame) / iterations / 1000.0, emptyFrameSeconds);
 }
 BENCHMARK(StartToFirstSplashFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The first visit of the first verse, none of its pictures shown before: from the main menu,
+// where the game is once the splash is over, to the verse; its first frame presented too. The
+// splash gives the picture workers 14.5 s, a pause of two stands in for it. The counters split
+// the change itself (UnloadLevel and LoadLevel) from the frame.
+void FirstVisitOfAVerse(benchmark::State& state)
+{
+    GameFolder folder;
+    double change = 0.0, frame = 0.0;
+    std::string verse;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        BuildEngine();
+        CORE->Initialize();
+        LEVEL_MANAGER->splashActive = false;
+        for (const std::string& level : LEVEL_MANAGER->levelOrder)
+            if (verse.empty() && level.starts_with(VersePrefix))
+                verse = level;
+        LEVEL_MANAGER->GoToLevel("MainMenu");
+        for (int warmUp = 0; warmUp < WarmUpFrames; ++warmUp)
+            WholeFrame();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        LEVEL_MANAGER->GoToLevel(verse);
+        const auto changed = Clock::now();
+        WholeFrame();
+        const auto presented = Clock::now();
+        state.PauseTiming();
+        const bool arrived = LEVEL_MANAGER->GetCurrentLevelName() == verse;
+        change += Milliseconds(changed - start);
+        frame += Milliseconds(presented - changed);
+        ShutdownEngine();
+        state.ResumeTiming();
+        if (!arrived)
+        {
+            state.SkipWithError("no verse in the level order");
+            return;
+        }
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["change_ms"] = change / iterations;
+    state.counters["first_frame_ms"] = frame / iterations;
+    state.SetLabel("MainMenu -> " + verse);
+    Report(state, "over_empty", (change + frame) / iterations / 1000.0, emptyFrameSeconds);
+}
+BENCHMARK(FirstVisitOfAVerse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The real binary as a player starts it, from the moment it is spawned to its first frame
+// presented, which a preloaded probe reports. Under a display (Xvfb) the game gets its real
+// window, else SDL's offscreen driver. Cold: Mesa keeps no shaders, as on a first start;
+// warm: a shader cache of its own, filled by one start before the timing, as on every later one.
+void RealGameToFirstFrame(benchmark::State& state, bool warmShaderCache)
+{
+    GameFolder folder;
+    const fs::path home = fs::current_path() / "home";
+    fs::create_directories(home);
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable)
+    {
+        const std::string entry = *variable;
+        const bool replaced = entry.starts_with("HOME=") || entry.starts_with("LD_PRELOAD=") ||
+                              entry.starts_with("MESA_SHADER_CACHE") ||
+                              (entry.starts_with("SDL_VIDEODRIVER=") && std::getenv("DISPLAY"));
+        if (!replaced)
+            environment.push_back(entry);
+    }
+    int channel[2];
+    if (pipe(channel) != 0)
+    {
+        state.SkipWithError("no pipe");
+        return;
+    }
+    environment.push_back("HOME=" + home.string());
+    environment.push_back(std::string("LD_PRELOAD=") + FIRST_FRAME_PROBE);
+    environment.push_back("HALVENDRIFT_FIRST_FRAME_FD=" + std::to_string(channel[1]));
+    if (warmShaderCache)
+        environment.push_back("MESA_SHADER_CACHE_DIR=" + (fs::current_path() / "mesa-cache").string());
+    else
+        environment.push_back("MESA_SHADER_CACHE_DISABLE=true");
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    // Nanoseconds from the spawn to the first frame, or a negative number when there was none.
+    auto startOnce = [&]() -> double
+    {
+        char binary[] = HALVENDRIFT_BINARY;
+        char* argv[] = {binary, nullptr};
+        const auto spawned = Clock::now();
+        pid_t child = 0;
+        if (posix_spawn(&child, binary, nullptr, nullptr, argv, envp.data()) != 0)
+            return -1.0;
+        pollfd waiting{channel[0], POLLIN, 0};
+        int64_t presented = 0;
+        const bool reported =
+            poll(&waiting, 1, 60000) == 1 && read(channel[0], &presented, sizeof presented) == sizeof presented;
+        if (!reported)
+            kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        if (!reported)
+            return -1.0;
+        return static_cast<double>(presented) -
+               static_cast<double>(
+                   std::chrono::duration_cast<std::chrono::nanoseconds>(spawned.time_since_epoch()).count());
+    };
+    if (warmShaderCache && startOnce() < 0.0)
+        state.SkipWithError("the game presented no frame");
+    double total = 0.0;
+    for (auto _ : state)
+    {
+        const double nanoseconds = startOnce();
+        if (nanoseconds < 0.0)
+        {
+            state.SkipWithError("the game presented no frame");
+            break;
+        }
+        state.SetIterationTime(nanoseconds / 1e9);
+        total += nanoseconds / 1e9;
+    }
+    close(channel[0]);
+    close(channel[1]);
+    state.SetLabel(std::getenv("DISPLAY") ? "window" : "offscreen");
+    Report(state, "over_empty", total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)),
+           emptyFrameSeconds);
+}
+BENCHMARK_CAPTURE(RealGameToFirstFrame, ColdShaderCache, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+BENCHMARK_CAPTURE(RealGameToFirstFrame, WarmShaderCache, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 }  // namespace
