@@ -82,6 +82,10 @@ void SelectLevel(size_t position)
         LEVEL_MANAGER->GoToLevel(LEVEL_MANAGER->levelOrder[position]);
 }
 
+// The tutorials come first in the level order, so a verse is found by its name, not its place;
+// nothing when the order does not name it.
+void SelectVerse(int verse) { GoToLevel(Verses[verse].level); }
+
 void SetMenuLayerAlphas(float first, float second)
 {
     LEVEL_MANAGER->layers[SpaceLayer1].alpha = first;
@@ -169,10 +173,11 @@ void ButtonOptionsReturn()
         MENUS->CloseOptionsMenu();
 }
 
-void ButtonSelectLevel1() { SelectLevel(1); }
-void ButtonSelectLevel2() { SelectLevel(2); }
-void ButtonSelectLevel3() { SelectLevel(3); }
-void ButtonSelectLevel4() { SelectLevel(4); }
+void ButtonBegin() { SelectLevel(1); }
+void ButtonSelectLevel1() { SelectVerse(0); }
+void ButtonSelectLevel2() { SelectVerse(1); }
+void ButtonSelectLevel3() { SelectVerse(2); }
+void ButtonSelectLevel4() { SelectVerse(3); }
 
 void ButtonMusicPlayer()
 {

@@ -20,7 +20,8 @@ void ConfirmQuit();
 void ButtonToggleFullscreen();
 void ButtonOptionsReturn();
 
-// The main menu.
+// The main menu: Begin enters the first level after the menu, the verse buttons their verses.
+void ButtonBegin();
 void ButtonSelectLevel1();
 void ButtonSelectLevel2();
 void ButtonSelectLevel3();

@@ -101,7 +101,7 @@ void OpenMainMenu()
     if (!MENUS)
         return;
     if (!VerseSaved(FirstVerseLevel))
-        Add(MainMenuSlot, {"MmButtonBegin", "Begin", {0.0f, -300.0f}, {0.0f, -150.0f}, &ButtonSelectLevel1});
+        Add(MainMenuSlot, {"MmButtonBegin", "Begin", {0.0f, -300.0f}, {0.0f, -150.0f}, &ButtonBegin});
     else
     {
         Add(MainMenuSlot, {"MmButtonMusic", "Music Player", {500.0f, -300.0f}, {400.0f, -250.0f}, &ButtonMusicPlayer});

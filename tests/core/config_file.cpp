@@ -81,10 +81,12 @@ TEST_F(ShippedConfig, LevelOrderHoldsEveryLevelTheGameGoesToByName)
     for (const DataValue& value : block->values)
         order.push_back(value.text);
 
-    // The splash leads to the first entry; the main menu's verse buttons go to entries 1 to 4.
-    const std::vector<std::string> playOrder = {"MainMenu", "Segment0", "Segment1", "Segment2", "Segment3"};
+    // The splash leads to the first entry and Begin to the second; each tutorial's Continue goes
+    // on to the next entry, so a new player meets both tutorials, then the verses in turn.
+    const std::vector<std::string> playOrder = {"MainMenu", "TutorialBasics", "TutorialBlocks", "Segment0",
+                                                "Segment1", "Segment2",       "Segment3"};
     ASSERT_GE(order.size(), playOrder.size());
-    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 5), playOrder);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 7), playOrder);
 
     // Levels reached only by name: a name missing from the order makes the change of level do nothing.
     for (const char* name : {"Transition", "EndLevel", "MusicPlayer"})

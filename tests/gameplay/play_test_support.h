@@ -20,6 +20,7 @@
 #include "input_physics/body.h"
 #include "input_physics/input.h"
 #include "render/sprite.h"
+#include "verse_moves.h"
 
 #include <cmath>
 #include <filesystem>
@@ -304,6 +305,22 @@ protected:
         DragTo(place.x + TurnRadius * std::cos(radians), place.y + TurnRadius * std::sin(radians));
         MoveTo(600.0f, 330.0f);
         Frame();
+    }
+
+    // Carries or turns the block a move names, on a Space.
+    void PlayMove(const Move& move, int space)
+    {
+        GameObject* block = OnLayer(move.block, space, move.index);
+        ASSERT_NE(nullptr, block) << move.block;
+        if (move.kind == Move::Carry)
+        {
+            Carry(block, move.x, move.y);
+            EXPECT_FLOAT_EQ(move.x, Place(block).x) << move.block;
+            EXPECT_FLOAT_EQ(move.y, Place(block).y) << move.block;
+            return;
+        }
+        Turn(block, move.x, move.endOffset);
+        EXPECT_NEAR(move.x, Place(block).rotation * 180.0f / 3.1415927f, 0.5f) << move.block;
     }
 
     // Clicks the Next button once it has slid in.

@@ -86,6 +86,9 @@ protected:
                               std::filesystem::copy_options::recursive);
         std::filesystem::create_directories(game.path / "Files/Logs");
         shippedConfig = Testing::ReadWholeFile(game.path / "Data/ConfigFile.txt");
+        // Without the tutorials in the order, Begin leads straight to verse 1.
+        for (const char* tutorial : {"\tLevel1 = TutorialBasics;\n", "\tLevel2 = TutorialBlocks;\n"})
+            shippedConfig.erase(shippedConfig.find(tutorial), std::string(tutorial).size());
     }
 
     void TearDown() override { Stop(); }

@@ -10,6 +10,8 @@
 #include "menus/confirm_dialog.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <sstream>
 
 using namespace Framework;
@@ -156,7 +158,7 @@ TEST_F(ButtonActions, TheVerseButtonsEnterTheirLevels)
                  {"MmButtonVerse4", "Segment3"}};
     Enter("MainMenu");
     Choose("MmButtonBegin");
-    EXPECT_EQ(CurrentLevel(), "Segment0");
+    EXPECT_EQ(CurrentLevel(), "TutorialBasics");
     Save({"Segment0", "Segment1", "Segment2", "Segment3"});
     for (const Case& test : cases)
     {
@@ -168,10 +170,11 @@ TEST_F(ButtonActions, TheVerseButtonsEnterTheirLevels)
     }
 }
 
-TEST_F(ButtonActions, AVerseButtonDoesNothingWhenTheLevelOrderIsTooShort)
+TEST_F(ButtonActions, AVerseButtonDoesNothingWhenTheLevelOrderLacksItsVerse)
 {
     Enter("Segment0");
-    LEVEL_MANAGER->levelOrder.resize(3);
+    std::vector<std::string>& order = LEVEL_MANAGER->levelOrder;
+    std::erase_if(order, [](const std::string& level) { return level == "Segment2" || level == "Segment3"; });
     ButtonSelectLevel3();
     ButtonSelectLevel4();
     EXPECT_EQ(CurrentLevel(), "Segment0");

@@ -9,6 +9,7 @@
 #include "render/text_component.h"
 #include "render/text_layout.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace Framework;
@@ -36,7 +37,9 @@ TEST_F(MenuDrawn, ThePauseMenuOfAVerseMatchesItsGolden)
     engine.Start();
     // No splash and no level: a verse is current, so the menu is a verse's, over the stage.
     LEVEL_MANAGER->splashActive = false;
-    LEVEL_MANAGER->currentLevel = 1;
+    const std::vector<std::string>& order = LEVEL_MANAGER->levelOrder;
+    LEVEL_MANAGER->currentLevel =
+        static_cast<size_t>(std::find(order.begin(), order.end(), "Segment0") - order.begin());
     ASSERT_EQ(LEVEL_MANAGER->GetCurrentLevelName(), "Segment0");
     engine.Spawn("Background", SpaceBackground);
     (new MessageKeyTriggered(EscapeKey))->Post();
