@@ -1,13 +1,15 @@
 // Verse 1 as a player plays it, on the shipped data: the first layer finished by a drop, the
-// second by a block carried under the ball and turned, the third by a block carried out of the
-// ball's way and another turned, each next layer entered by its button; then the verse ends,
-// its layers loop on the music's grid and it saves.
+// second by a block carried under the charged ball's fall, the third by the splitter carried
+// under the ball and a block turned to lift one half; each next layer entered by its button;
+// then the verse ends, its layers loop on the music's grid and it saves. A player a few units
+// and degrees off those places still finishes each layer.
 #include "../gameplay/play_test_support.h"
 
 #include "audio/saved_verse.h"
 #include "core/file_path.h"
 #include "gameplay/level_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -15,8 +17,6 @@ using namespace playtest;
 
 namespace
 {
-
-constexpr float Pi = 3.1415927f;
 
 class VerseOne : public PlayerInEngine
 {
@@ -33,7 +33,7 @@ TEST_F(VerseOne, APlayerFinishesTheVerseWithTheMouse)
 {
     EXPECT_EQ(1, LEVEL_MANAGER->layers[SpaceLayer1].requiredCount);
     EXPECT_EQ(2, LEVEL_MANAGER->layers[SpaceLayer2].requiredCount);
-    EXPECT_EQ(3, LEVEL_MANAGER->layers[SpaceLayer3].requiredCount);
+    EXPECT_EQ(2, LEVEL_MANAGER->layers[SpaceLayer3].requiredCount);
 
     // Layer 1: the ball falls onto its required block and on to the block below.
     ASSERT_TRUE(DropFinishes(SpaceLayer1));
@@ -41,22 +41,41 @@ TEST_F(VerseOne, APlayerFinishesTheVerseWithTheMouse)
     const Framework::Sprite* droplet = FACTORY->FindObjectByName("Droplet1")->GetSprite();
     EXPECT_EQ(1u, droplet->animations[droplet->currentAnimation].currentFrame);
 
-    // Layer 2: a drop as it stands misses the second required block.
+    // Layer 2: the charged required block throws the ball aside, and nothing lifts it to the
+    // required block at the top.
     ClickNext();
+    size_t bounces = probe->Count(MessageIdBallBounce);
     ASSERT_FALSE(DropFinishes(SpaceLayer2));
-    GameObject* block = OnLayer("Uniblock", SpaceLayer2);
-    Carry(block, -300.0f, -100.0f);
-    EXPECT_FLOAT_EQ(-300.0f, Place(block).x);
-    Turn(block, -47.0f);
-    EXPECT_NEAR(-47.0f, Place(block).rotation * 180.0f / Pi, 0.5f);
-    ASSERT_TRUE(DropFinishes(SpaceLayer2));
+    ASSERT_GT(probe->Count(MessageIdBallBounce), bounces);
+    EXPECT_TRUE(probe->Of(MessageIdBallBounce)[bounces].bounce->charge);
+    // Carried into the ball's fall, the block bounces the charged ball higher than it started.
+    GameObject* ball = OnLayer("Ball", SpaceLayer2);
+    const float start = Place(ball).y;
+    Carry(OnLayer("Uniblock", SpaceLayer2), 100.0f, 80.0f);
+    Click(Place(ball).x, Place(ball).y);
+    float highest = start;
+    ASSERT_TRUE(FramesUntil(
+        [&]
+        {
+            highest = std::max(highest, Place(ball).y);
+            return !ball->GetBody()->hasGravity;
+        }));
+    EXPECT_GT(highest, start + 5.0f);
+    EXPECT_TRUE(LEVEL_MANAGER->layers[SpaceLayer2].finished);
     EXPECT_EQ(3u, NotesOf(SpaceLayer2).size());
 
-    // Layer 3: the upper block turns the ball away before it reaches anything.
+    // Layer 3: with nothing under it the ball falls through; with the splitter under it, one
+    // half lands on the left required block and the other runs off the slanted block.
     ClickNext();
     ASSERT_FALSE(DropFinishes(SpaceLayer3));
-    Carry(OnLayer("Uniblock", SpaceLayer3, 1), 450.0f, 200.0f);
-    Turn(OnLayer("Uniblock", SpaceLayer3, 0), -41.0f);
+    Carry(OnLayer("SplitterBlock", SpaceLayer3), -120.0f, 100.0f);
+    bounces = probe->Count(MessageIdBallBounce);
+    ASSERT_FALSE(DropFinishes(SpaceLayer3));
+    ASSERT_GT(probe->Count(MessageIdBallBounce), bounces);
+    EXPECT_TRUE(probe->Of(MessageIdBallBounce)[bounces].bounce->split);
+    EXPECT_EQ(1, GAME_LOGIC->requiredHitsThisDrop);
+    // Turned up a little, the block lifts its half onto the last required block.
+    Turn(OnLayer("Uniblock", SpaceLayer3), 8.0f);
     ASSERT_TRUE(DropFinishes(SpaceLayer3));
     EXPECT_EQ(4u, NotesOf(SpaceLayer3).size());
     ASSERT_TRUE(GAME_LOGIC->levelFinishPending);
@@ -87,6 +106,36 @@ TEST_F(VerseOne, APlayerFinishesTheVerseWithTheMouse)
     EXPECT_EQ(3u, saved.notes[SpaceLayer2].size());
     EXPECT_EQ(4u, saved.notes[SpaceLayer3].size());
     EXPECT_EQ(Verse1NoteEvent, saved.noteEvent);
+}
+
+// Where a player's hand puts the blocks, a little off the places of the level's comment.
+struct Nearby
+{
+    float x, y;     // the carried block's middle
+    float degrees;  // the block turned on layer 3
+};
+
+TEST_F(VerseOne, APlayerALittleOffTheSolutionStillFinishesEachLayer)
+{
+    ASSERT_TRUE(DropFinishes(SpaceLayer1));
+    ClickNext();
+    for (const Nearby& near : {Nearby{92.0f, 72.0f, 0.0f}, Nearby{108.0f, 72.0f, 0.0f}, Nearby{92.0f, 88.0f, 0.0f},
+                               Nearby{108.0f, 88.0f, 0.0f}})
+    {
+        SCOPED_TRACE("layer 2, block at " + std::to_string(near.x) + ", " + std::to_string(near.y));
+        Carry(OnLayer("Uniblock", SpaceLayer2), near.x, near.y);
+        EXPECT_TRUE(DropFinishes(SpaceLayer2));
+    }
+    ClickNext();
+    for (const Nearby& near : {Nearby{-126.0f, 96.0f, 5.0f}, Nearby{-114.0f, 104.0f, 5.0f},
+                               Nearby{-126.0f, 104.0f, 11.0f}, Nearby{-114.0f, 96.0f, 11.0f}})
+    {
+        SCOPED_TRACE("layer 3, splitter at " + std::to_string(near.x) + ", " + std::to_string(near.y) + ", block at " +
+                     std::to_string(near.degrees) + " degrees");
+        Carry(OnLayer("SplitterBlock", SpaceLayer3), near.x, near.y);
+        Turn(OnLayer("Uniblock", SpaceLayer3), near.degrees);
+        EXPECT_TRUE(DropFinishes(SpaceLayer3));
+    }
 }
 
 }  // namespace

@@ -142,8 +142,9 @@ protected:
         Frames(frames);
     }
 
-    // Verse 1 as its first replay log plays it: past the splash, "Begin", a drop on layer 1,
-    // a block carried and turned on layer 2, one carried away and one turned on layer 3.
+    // Verse 1 as a player plays it: past the splash, "Begin", a drop on layer 1, a block
+    // carried into the charged ball's fall on layer 2, the splitter carried under the ball and
+    // a block turned on layer 3.
     void PlayVerseOne()
     {
         Frames(30);
@@ -155,19 +156,17 @@ protected:
         AwayAndWait(400);
         player.Click(-415.0f, 40.0f);
         AwayAndWait(60);
-        player.Drag(-450.0f, -250.0f, -300.0f, -100.0f);
-        AwayAndWait(10);
-        player.Drag(-252.0f, -100.0f, -197.7f, -209.7f);
+        player.Drag(-450.0f, -250.0f, 100.0f, 80.0f);
         AwayAndWait(10);
         player.Click(-300.0f, 280.0f);
         AwayAndWait(500);
         player.Click(-415.0f, 40.0f);
         AwayAndWait(60);
-        player.Drag(-350.0f, 170.0f, 450.0f, 200.0f);
+        player.Drag(420.0f, -260.0f, -120.0f, 100.0f);
         AwayAndWait(10);
-        player.Drag(-308.4f, -76.0f, -236.8f, -198.4f);
+        player.Drag(203.5f, 89.7f, 308.5f, 130.9f);
         AwayAndWait(10);
-        player.Click(-350.0f, 280.0f);
+        player.Click(-120.0f, 280.0f);
         AwayAndWait(600);
         player.Type("~save music\r~");
         Frames(10);
