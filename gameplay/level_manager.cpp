@@ -267,6 +267,13 @@ void LevelManager::UnloadLevel()
     }
     else if (MENUS && (name == EndLevel || name == MusicPlayerLevel))
         MENUS->CloseMenu("EndLevelMenu");
+    // A verse left while its end is shown (a restart, the console) takes the end-of-verse menu
+    // and its question along: their buttons would act on the next level.
+    if (MENUS)
+    {
+        MENUS->CloseMenu("LevelEndMenu");
+        MENUS->CloseMenu("ConfirmMenu");
+    }
 
     if (PARTICLES)
         PARTICLES->KillAllParticles();

@@ -312,6 +312,46 @@ TEST_F(ButtonActions, ContinueSavesAndGoesOnToTheNextVerse)
     EXPECT_EQ(MENUS->menus[LevelEndMenuSlot].buttons.count, 0u);
 }
 
+// A verse left by another way than its end-of-verse buttons (the console's "restart game" or
+// "go level", or the demonstration starting its next log) takes its end-of-verse menu, the
+// overlay and any question the menu asked along; nothing of them acts in the next level.
+TEST_F(ButtonActions, AVerseLeftAnotherWayTakesItsEndOfVerseMenuAndQuestionAlong)
+{
+    struct Case
+    {
+        const char* what;
+        bool asked;
+        void (*leave)();
+    } cases[] = {{"restart", false, [] { LEVEL_MANAGER->RestartGame(); }},
+                 {"restart while asked", true, [] { LEVEL_MANAGER->RestartGame(); }},
+                 {"another level while asked", true, [] { LEVEL_MANAGER->GoToLevel("Segment2"); }}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        if (test.asked)
+            Save({"Segment1"});
+        Enter("Segment1");
+        FinishLevel();
+        Frame();
+        if (test.asked)
+        {
+            Choose("ButtonContinue");
+            ASSERT_TRUE(Alive("ConfirmSaveTextBox"));
+        }
+        test.leave();
+        Frame();
+        EXPECT_FALSE(Alive("VerseCompleteOverlay"));
+        EXPECT_FALSE(Alive("Verse2Completed"));
+        EXPECT_FALSE(Alive("ConfirmSaveTextBox"));
+        EXPECT_EQ(MENUS->menus[LevelEndMenuSlot].buttons.count, 0u);
+        EXPECT_EQ(MENUS->menus[ConfirmMenuSlot].buttons.count, 0u);
+        Seconds(1.1f);
+        for (const char* button : {"ButtonToMainMenu", "ButtonKeepEditing", "ButtonContinue", "ButtonYes", "ButtonNo"})
+            EXPECT_FALSE(Alive(button)) << button;
+        engine.SkipSplash();
+    }
+}
+
 TEST_F(ButtonActions, KeepEditingLeavesAContinueButtonInTheLevel)
 {
     struct Case
