@@ -1,7 +1,9 @@
 // The shipped demonstration: every replay log of Data/ReplayLogs, started by "start autoplay"
-// on the shipped data, plays verse 1 from the restarted game's splash to its end, finishing
-// its three layers and the verse, with the replay's cursor on the screen; then the game
-// starts over with a log again.
+// on the shipped data with nothing saved, goes from the restarted game's splash with the mouse
+// alone through Begin and the two tutorials to verse 1 and plays it to its end, finishing the
+// three layers of each level, with the replay's cursor on the screen; then the game starts
+// over with a log again, and this time the tutorials saved by the first round ask before they
+// are saved over, which the demonstration answers and goes on.
 #include "../gameplay/play_test_support.h"
 
 #include "gameplay/level_manager.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 using namespace playtest;
 
@@ -57,23 +60,36 @@ protected:
         sound::RenderOffline(samples.data(), audiotest::FrameSamples);
     }
 
-    size_t FinishedLayers() const
+    // A frame, with what it broadcast put down to the level it happened in.
+    void Watch()
     {
-        size_t count = 0;
-        for (const BroadcastProbe::Heard& heard : probe->Of(MessageIdLayerFinished))
-            count += heard.firstTime;
-        return count;
+        Frame();
+        const std::string level = LEVEL_MANAGER->GetCurrentLevelName();
+        if (levels.empty() || levels.back() != level)
+            levels.push_back(level);
+        for (; heard < probe->heard.size(); ++heard)
+        {
+            const BroadcastProbe::Heard& message = probe->heard[heard];
+            finishedLayers[level] += message.id == MessageIdLayerFinished && message.firstTime;
+            finishedLevels[level] += message.id == MessageIdLevelFinished;
+        }
+        asked = asked || FACTORY->FindObjectByName("ButtonNo") != nullptr;
     }
 
     Testing::TestHost host;
     Testing::TemporaryFolder game;
     std::optional<Testing::ScopedWorkingDirectory> inGame;
     BroadcastProbe* probe = nullptr;  // owned by the engine
+    size_t heard = 0;
+    std::vector<std::string> levels;  // in the order they were entered
+    std::map<std::string, int> finishedLayers;
+    std::map<std::string, int> finishedLevels;
+    bool asked = false;  // a question with its "No" button was shown
     std::vector<float> samples = std::vector<float>(2 * audiotest::FrameSamples);
     Testing::Player player{[this] { Frame(); }};
 };
 
-TEST_P(ShippedReplay, AutoplayPlaysVerseOneToItsEndAndStartsOver)
+TEST_P(ShippedReplay, AutoplayPlaysThroughTheTutorialsAndVerseOneToItsEndAndStartsOver)
 {
     for (int frame = 0; frame < 60; ++frame)
         Frame();
@@ -81,29 +97,43 @@ TEST_P(ShippedReplay, AutoplayPlaysVerseOneToItsEndAndStartsOver)
     player.Type("~");
     ASSERT_TRUE(INPUT->replaying);
     ASSERT_NE(INPUT->replayEvents.tail, nullptr);
+    for (const ReplayEvent* event = INPUT->replayEvents.head; event; event = event->next)
+        ASSERT_NE(event->type, ReplayEventKeyDown) << "the demonstration plays with the mouse alone";
     const float length = INPUT->replayEvents.tail->time;
     const float start = INPUT->replayStartTime;
     bool cursorShown = false;
-    bool verseEntered = false;
+    levels.clear();
     while (CORE->totalTime - start < length + 1.0f && INPUT->replayStartTime == start)
     {
-        Frame();
+        Watch();
         cursorShown = cursorShown || FACTORY->GetObjectById(INPUT->cursorObject) != nullptr;
-        verseEntered = verseEntered || LEVEL_MANAGER->GetCurrentLevelName() == "Segment0";
     }
     EXPECT_TRUE(cursorShown);
-    EXPECT_TRUE(verseEntered);
-    EXPECT_EQ(FinishedLayers(), 3u);
-    EXPECT_EQ(probe->Count(MessageIdLevelFinished), 1u);
-    // The log is over: the game has started over with it, and the demonstration goes on, as
-    // far as the first layer again.
+    // The last is the restarted game's, entered in the frame in which the log ran out.
+    const std::vector<std::string> path = {"MainMenu", "TutorialBasics", "TutorialBlocks", "Segment0", "MainMenu"};
+    EXPECT_EQ(levels, path);
+    for (const char* level : {"TutorialBasics", "TutorialBlocks", "Segment0"})
+    {
+        EXPECT_EQ(finishedLayers[level], 3) << level;
+        EXPECT_EQ(finishedLevels[level], 1) << level;
+    }
+    EXPECT_FALSE(asked) << "nothing was saved before the first round";
+
+    // The log is over: the game has started over with it, clear of the verse's end, and the
+    // demonstration goes on. The first tutorial, saved in the first round, asks before saving
+    // over it, and the log's answer leads on into the second tutorial, as far as its first layer.
     EXPECT_TRUE(INPUT->replaying);
     EXPECT_GT(INPUT->replayStartTime, start);
     EXPECT_TRUE(LEVEL_MANAGER->splashActive);
     const float again = INPUT->replayStartTime;
-    while (FinishedLayers() < 4 && CORE->totalTime - again < length)
-        Frame();
-    EXPECT_EQ(FinishedLayers(), 4u);
+    Watch();
+    EXPECT_EQ(FACTORY->FindObjectByName("Verse1Completed"), nullptr) << "the verse's end stays over the new round";
+    finishedLayers.clear();
+    while (finishedLayers["TutorialBlocks"] < 1 && CORE->totalTime - again < length)
+        Watch();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(finishedLayers["TutorialBasics"], 3);
+    EXPECT_EQ(finishedLayers["TutorialBlocks"], 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedReplay, testing::ValuesIn(ShippedReplayLogs()),
