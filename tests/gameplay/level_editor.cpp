@@ -239,12 +239,13 @@ TEST_F(EditorInEngine, DraggingMovesAGhostAndTheBlockJumpsToItOnRelease)
     EXPECT_EQ(engine.ListedIn(SpaceBackground).back(), (Listed{"Block", false}));
     EXPECT_EQ(block->GetTransform()->x, 100.0f);  // the block waits
 
+    const uint32_t ghostId = ghost->id;  // the frame after the release frees the ghost
     player.Release(210, -30);
     EXPECT_FALSE(Editor().dragging);
     EXPECT_EQ(Editor().ghostId, -1);
     EXPECT_EQ(Editor().draggedId, -1);
     engine.Frame();
-    EXPECT_EQ(FACTORY->GetObjectById(ghost->id), nullptr);
+    EXPECT_EQ(FACTORY->GetObjectById(ghostId), nullptr);
     // Only the position moved; rotation, scale, Space and the selection stay.
     EXPECT_EQ(block->GetTransform()->x, 210.0f);
     EXPECT_EQ(block->GetTransform()->y, -30.0f);

@@ -54,8 +54,13 @@ std::string Describe(const Message& message)
     case MessageIdMouseDragStart:
     case MessageIdMouseDragEnd:
     {
-        const auto& drag = static_cast<const MessageMouseDragStart&>(message);
-        text << " at " << drag.x << ", " << drag.y << " on " << NameOf(drag.objectId);
+        // Two types of the same layout: each is read as what it is.
+        const auto describe = [&text](const auto& drag)
+        { text << " at " << drag.x << ", " << drag.y << " on " << NameOf(drag.objectId); };
+        if (message.id == MessageIdMouseDragStart)
+            describe(static_cast<const MessageMouseDragStart&>(message));
+        else
+            describe(static_cast<const MessageMouseDragEnd&>(message));
         break;
     }
     case MessageIdCollision:
