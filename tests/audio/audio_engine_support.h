@@ -11,6 +11,7 @@
 #include "core/message_board.h"
 #include "gameplay/level_manager.h"
 #include "platform/gfx/gfx.h"
+#include "platform/gfx/gfx_headless.h"
 #include "platform/os/os.h"
 #include "platform/os/os_headless.h"
 #include "platform/sound/sound.h"
@@ -94,11 +95,19 @@ protected:
         RunFrame(host);
         std::vector<float> samples(2 * FrameSamples);
         sound::RenderOffline(samples.data(), FrameSamples);
+        if (!keepFrameRecords)
+        {
+            gfx::headless::ClearCalls();
+            return;
+        }
         rendered.insert(rendered.end(), samples.begin(), samples.end());
     }
 
     Testing::TestHost host;
     std::vector<float> rendered;
+    // Off for a long run that neither listens nor looks at the device calls: each frame's
+    // sound and headless drawing calls are dropped instead of piling up.
+    bool keepFrameRecords = true;
 };
 
 }  // namespace audiotest
