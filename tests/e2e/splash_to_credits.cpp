@@ -3,8 +3,9 @@
 // verse saved through the end-of-verse buttons, the main menu opening the next verse and the
 // music player after each save, a saved verse played in the music player, and Finish at the
 // end of verse 4 leading through the transition to the credits, which play the saved verses in
-// turn. What the player leaves behind is checked on the way: the saved verse files, the
-// finished layers and levels, and the main menu coming back with no object left over.
+// turn; then verse 1 once more, saved over the first after a question. What the player leaves
+// behind is checked on the way: the saved verse files, the finished layers and levels, and the
+// main menu coming back with no object left over.
 #include "../gameplay/play_test_support.h"
 
 #include "audio/saved_verse.h"
@@ -13,6 +14,7 @@
 #include "render/text_component.h"
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -221,12 +223,17 @@ protected:
         EXPECT_EQ(expected, Shown(LevelEndMenuSlot));
     }
 
+    // Where the player finds a saved verse: in the per-user folder under Documents.
+    std::filesystem::path SavedFile(const Verse& verse) const
+    {
+        return host.documents / "Quorvel/Halvendrift/SavedMusic" / (std::string(verse.level) + ".txt");
+    }
+
     // The file the verse was saved to, read as the game reads it, holds what was played.
     void ExpectSaved(const Verse& verse, const Recording& played)
     {
         SCOPED_TRACE(verse.level);
-        std::ifstream file(host.documents / "Quorvel/Halvendrift/SavedMusic" / (std::string(verse.level) + ".txt"),
-                           std::ios::binary);
+        std::ifstream file(SavedFile(verse), std::ios::binary);
         ASSERT_TRUE(file.is_open());
         SavedVerse saved;
         ASSERT_TRUE(saved.Read(file));
@@ -509,6 +516,21 @@ TEST_F(SplashToCredits, APlayerPlaysTheWholeGameWithTheMouse)
 
     // Its Main Menu goes back to a main menu with every verse open.
     ASSERT_NO_FATAL_FAILURE(ClickButton(MusicPlayerMenuSlot, "MmButtonScreensaverStop"));
+    ASSERT_NO_FATAL_FAILURE(AtMainMenu(4));
+
+    // Verse 1 once more: at its end the game asks before saving over the earlier one.
+    const std::filesystem::path firstSave = SavedFile(verse[0]);
+    const auto firstSaved = std::filesystem::last_write_time(firstSave);
+    ASSERT_NO_FATAL_FAILURE(ClickButton(MainMenuSlot, "MmButtonVerse1"));
+    Recording again;
+    ASSERT_NO_FATAL_FAILURE(PlayLevel(verse[0].layers, again));
+    ASSERT_NO_FATAL_FAILURE(ClickButton(LevelEndMenuSlot, "ButtonToMainMenu"));
+    EXPECT_EQ(verse[0].level, Level());
+    EXPECT_NE(nullptr, Named("ConfirmSaveTextBox"));
+    EXPECT_EQ(firstSaved, std::filesystem::last_write_time(firstSave)) << "saved before the answer";
+    ASSERT_NO_FATAL_FAILURE(ClickButton(ConfirmMenuSlot, "ButtonYes"));
+    EXPECT_LT(firstSaved, std::filesystem::last_write_time(firstSave));
+    ExpectSaved(verse[0], again);
     ASSERT_NO_FATAL_FAILURE(AtMainMenu(4));
 }
 
