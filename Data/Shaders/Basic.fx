@@ -25,17 +25,14 @@ uniform mat4 Rotation;
 uniform vec4 Scale;
 uniform vec4 WorldPosition;
 uniform mat4 Projection;
-uniform sampler2D texture0;
 uniform int CurrentFrame;
 uniform int Flip;
 uniform int Spacing;
-uniform vec4 AtlasSize;
 uniform vec4 AtlasPositionAndSize;
 layout(location = 0) in vec3 inPosition;
 layout(location = 2) in vec2 inTexCoord;
 out vec2 frameCoord;
 flat out vec4 frame;        // the frame rectangle in texels: origin, size
-flat out vec2 texelToCoord; // one over the atlas size
 void main()
 {
     vec4 scaled = vec4(inPosition.xy * Scale.xy, 0.0, 1.0);
@@ -50,22 +47,24 @@ void main()
     frameCoord = coord;
     vec2 size = AtlasPositionAndSize.zw;
     frame = vec4(AtlasPositionAndSize.xy + vec2(float(CurrentFrame) * (size.x + float(Spacing)), 0.0), size);
-    vec2 atlas = AtlasSize.xy;
-    if (atlas.x <= 0.0 || atlas.y <= 0.0)
-        atlas = vec2(textureSize(texture0, 0));
-    texelToCoord = 1.0 / atlas;
 }
 
 @fragment Sprite
 uniform sampler2D texture0;
 uniform vec4 color;
 uniform float Scroll;
+uniform vec4 AtlasSize;
 in vec2 frameCoord;
 flat in vec4 frame;
-flat in vec2 texelToCoord;
 out vec4 fragment;
 void main()
 {
+    // The texture is read here only: a vertex program that read it too would be compiled
+    // again by a software rasterizer for every kind of texture size.
+    vec2 atlas = AtlasSize.xy;
+    if (atlas.x <= 0.0 || atlas.y <= 0.0)
+        atlas = vec2(textureSize(texture0, 0));
+    vec2 texelToCoord = 1.0 / atlas;
     vec2 coord = frameCoord;
     if (Scroll != 0.0)
         coord.x = fract(coord.x + Scroll);
