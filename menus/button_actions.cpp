@@ -101,8 +101,14 @@ void SaveCurrentVerse()
 }
 
 // A verse saved for the first time is saved at once; saving over an earlier one asks first.
+// A tutorial's notes are no verse: its end goes on without saving or asking.
 void SaveOrAsk(MenuAction saveThen, MenuAction followUp)
 {
+    if (VerseOfLevel(CurrentLevel()) < 0)
+    {
+        followUp();
+        return;
+    }
     if (VerseSaved(CurrentLevel()))
     {
         ShowConfirmDialog(saveThen, true, followUp);

@@ -120,8 +120,8 @@ TEST_P(ShippedReplay, AutoplayPlaysThroughTheTutorialsAndVerseOneToItsEndAndStar
     EXPECT_FALSE(asked) << "nothing was saved before the first round";
 
     // The log is over: the game has started over with it, clear of the verse's end, and the
-    // demonstration goes on. The first tutorial, saved in the first round, asks before saving
-    // over it, and the log's answer leads on into the second tutorial, as far as its first layer.
+    // demonstration goes on into the second tutorial, as far as its first layer; the log's click
+    // where a question about saving would stand finds nothing, as in the first round.
     EXPECT_TRUE(INPUT->replaying);
     EXPECT_GT(INPUT->replayStartTime, start);
     EXPECT_TRUE(LEVEL_MANAGER->splashActive);
@@ -131,7 +131,7 @@ TEST_P(ShippedReplay, AutoplayPlaysThroughTheTutorialsAndVerseOneToItsEndAndStar
     finishedLayers.clear();
     while (finishedLayers["TutorialBlocks"] < 1 && CORE->totalTime - again < length)
         Watch();
-    EXPECT_TRUE(asked);
+    EXPECT_FALSE(asked);
     EXPECT_EQ(finishedLayers["TutorialBasics"], 3);
     EXPECT_EQ(finishedLayers["TutorialBlocks"], 1);
 }

@@ -312,6 +312,26 @@ TEST_F(ButtonActions, ContinueSavesAndGoesOnToTheNextVerse)
     EXPECT_EQ(MENUS->menus[LevelEndMenuSlot].buttons.count, 0u);
 }
 
+TEST_F(ButtonActions, ATutorialsEndGoesOnWithoutSavingOrAsking)
+{
+    struct Case
+    {
+        const char* button;
+        const char* then;
+    } cases[] = {{"ButtonContinue", "TutorialBlocks"}, {"ButtonToMainMenu", "MainMenu"}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.button);
+        Enter("TutorialBasics");
+        FinishLevel();
+        Choose(test.button);
+        EXPECT_FALSE(Alive("ButtonNo"));
+        EXPECT_EQ(CurrentLevel(), test.then);
+        EXPECT_FALSE(Recorder().savedVerses.count("TutorialBasics.txt"));
+        EXPECT_FALSE(std::filesystem::exists(SavedFile("TutorialBasics")));
+    }
+}
+
 // A verse left by another way than its end-of-verse buttons (the console's "restart game" or
 // "go level", or the demonstration starting its next log) takes its end-of-verse menu, the
 // overlay and any question the menu asked along; nothing of them acts in the next level.
