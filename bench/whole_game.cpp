@@ -418,7 +418,8 @@ BENCHMARK(FirstVisitOfAVerse)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 // The real binary as a player starts it, from the moment it is spawned to its first frame
 // presented, which a preloaded probe reports. Under a display (Xvfb) the game gets its real
 // window, else SDL's offscreen driver. Cold: Mesa keeps no shaders, as on a first start;
-// warm: a shader cache of its own, filled by one start before the timing, as on every later one.
+// warm: a shader cache of its own, filled by one start of three seconds before the timing, as on
+// every later start.
 void RealGameToFirstFrame(benchmark::State& state, bool warmShaderCache)
 {
     GameFolder folder;
@@ -447,14 +448,17 @@ void RealGameToFirstFrame(benchmark::State& state, bool warmShaderCache)
         environment.push_back("MESA_SHADER_CACHE_DIR=" + (fs::current_path() / "mesa-cache").string());
     else
         environment.push_back("MESA_SHADER_CACHE_DISABLE=true");
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
     // Nanoseconds from the spawn to the first frame, or a negative number when there was none.
-    auto startOnce = [&]() -> double
+    // A game kept running is ended after a while of its splash: Mesa writes its cache meanwhile.
+    auto startOnce = [&](bool keepRunning) -> double
     {
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        std::string keep = "HALVENDRIFT_KEEP_RUNNING=1";
+        if (keepRunning)
+            envp.push_back(keep.data());
+        envp.push_back(nullptr);
         char binary[] = HALVENDRIFT_BINARY;
         char* argv[] = {binary, nullptr};
         const auto spawned = Clock::now();
@@ -465,7 +469,9 @@ void RealGameToFirstFrame(benchmark::State& state, bool warmShaderCache)
         int64_t presented = 0;
         const bool reported =
             poll(&waiting, 1, 60000) == 1 && read(channel[0], &presented, sizeof presented) == sizeof presented;
-        if (!reported)
+        if (reported && keepRunning)
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (!reported || keepRunning)
             kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         if (!reported)
@@ -474,12 +480,12 @@ void RealGameToFirstFrame(benchmark::State& state, bool warmShaderCache)
                static_cast<double>(
                    std::chrono::duration_cast<std::chrono::nanoseconds>(spawned.time_since_epoch()).count());
     };
-    if (warmShaderCache && startOnce() < 0.0)
+    if (warmShaderCache && startOnce(true) < 0.0)
         state.SkipWithError("the game presented no frame");
     double total = 0.0;
     for (auto _ : state)
     {
-        const double nanoseconds = startOnce();
+        const double nanoseconds = startOnce(false);
         if (nanoseconds < 0.0)
         {
             state.SkipWithError("the game presented no frame");
