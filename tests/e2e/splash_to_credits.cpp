@@ -27,20 +27,6 @@ using namespace playtest;
 namespace
 {
 
-// The tutorials as a player does what their captions ask: what is done before the drop that
-// finishes each layer.
-struct Tutorial
-{
-    const char* level;
-    std::array<std::vector<Move>, 3> layers;
-};
-
-const Tutorial Tutorials[] = {
-    {"TutorialBasics",
-     {{{}, {{Move::Carry, "Uniblock", 0, -350.0f, 30.0f}}, {{Move::Turn, "Uniblock", 0, -30.0f, 0.0f}}}}},
-    {"TutorialBlocks", {{{}, {}, {{Move::Carry, "ChargeBlock", 0, -300.0f, 0.0f}}}}},
-};
-
 // A note the recorder replayed, where its ball struck.
 struct HeardNote
 {
@@ -398,7 +384,7 @@ TEST_F(SplashToCredits, APlayerPlaysTheWholeGameWithTheMouse)
 
     // Begin, and the two tutorials, each left by Continue.
     ASSERT_NO_FATAL_FAILURE(ClickButton(MainMenuSlot, "MmButtonBegin"));
-    for (const Tutorial& tutorial : Tutorials)
+    for (const Tutorial& tutorial : ShippedTutorials)
     {
         ASSERT_EQ(tutorial.level, Level());
         Recording played;

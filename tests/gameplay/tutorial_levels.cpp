@@ -93,7 +93,7 @@ TEST_F(TutorialLevels, TheBasicsTeachDroppingRequiredBlocksMovingAndTurning)
     Seconds(1.6f);
     EXPECT_NEAR(1.0f, Alpha("Tutorial_2"), 0.01f) << "the waiting caption shows after a missed drop";
     const float moveCaption = Alpha("Tutorial_5");
-    Carry(OnLayer("Uniblock", SpaceLayer2), -350.0f, 30.0f);
+    PlayMove(ShippedTutorials[0].layers[1][0], SpaceLayer2);
     Seconds(1.0f);
     EXPECT_LT(Alpha("Tutorial_5"), moveCaption) << "the move caption dims once a block is moved";
     ASSERT_TRUE(DropFinishes(SpaceLayer2));
@@ -104,7 +104,7 @@ TEST_F(TutorialLevels, TheBasicsTeachDroppingRequiredBlocksMovingAndTurning)
     // Layer 3: the flat block sends the ball straight back; turned, it reaches the green one.
     ClickNext();
     ASSERT_FALSE(DropFinishes(SpaceLayer3));
-    Turn(OnLayer("Uniblock", SpaceLayer3), -30.0f);
+    PlayMove(ShippedTutorials[0].layers[2][0], SpaceLayer3);
     ASSERT_TRUE(DropFinishes(SpaceLayer3));
     Seconds(1.1f);
     EXPECT_EQ(nullptr, Named("Tutorial_6"));
@@ -136,7 +136,7 @@ TEST_F(TutorialLevels, TheBlocksTeachTheChargeBlockAndTheSplitter)
     ClickNext();
     ASSERT_FALSE(DropFinishes(SpaceLayer3));
     EXPECT_FLOAT_EQ(1.0f, Alpha("Tutorial_7"));
-    Carry(OnLayer("ChargeBlock", SpaceLayer3), -300.0f, 0.0f);
+    PlayMove(ShippedTutorials[1].layers[2][0], SpaceLayer3);
     ASSERT_TRUE(DropFinishes(SpaceLayer3));
     EXPECT_LT(Alpha("Tutorial_7"), 1.0f) << "dimming after the charge bounce";
     Seconds(1.1f);

@@ -1,6 +1,7 @@
 #pragma once
 
-// What a player does to each layer of the four shipped verses before the drop that finishes it.
+// What a player does to each layer of the shipped verses and tutorials before the drop that
+// finishes it.
 
 #include <array>
 #include <vector>
@@ -65,6 +66,20 @@ inline const Verse ShippedVerses[] = {
         {Move::Turn, "Uniblock", 0, -20.0f, 0.0f},
         {Move::Carry, "ChargeBlock", 0, -150.0f, -280.0f},
         {Move::Carry, "SplitterBlock", 0, 290.0f, 180.0f}}}}},
+};
+
+// The tutorials as a player does what their captions ask: what is done before the drop that
+// finishes each layer.
+struct Tutorial
+{
+    const char* level;
+    std::array<std::vector<Move>, 3> layers;
+};
+
+inline const Tutorial ShippedTutorials[] = {
+    {"TutorialBasics",
+     {{{}, {{Move::Carry, "Uniblock", 0, -350.0f, 30.0f}}, {{Move::Turn, "Uniblock", 0, -30.0f, 0.0f}}}}},
+    {"TutorialBlocks", {{{}, {}, {{Move::Carry, "ChargeBlock", 0, -300.0f, 0.0f}}}}},
 };
 
 }  // namespace playtest
