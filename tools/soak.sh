@@ -9,8 +9,8 @@
 # through the splash and the main menu. VmRSS is sampled every interval into rss.csv; at the
 # end the first sample, the one at a minute, the last and the largest are reported with the
 # last over the minute's value. A sanitizer build (the binary linked with ASan) has its
-# findings counted from standard error, leaks at exit included but for those of the system's
-# graphics drivers (tools/sanitizer-leaks.supp); any finding, or the game ending early, fails the
+# findings counted from standard error, leaks at exit included but for those of the system
+# libraries listed in tools/sanitizer-leaks.supp; any finding, or the game ending early, fails the
 # run. --sanitize builds the game with ASan and UBSan into build-sanitize/ first and runs that.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -62,7 +62,7 @@ sanitized=0
     cd "$scratch/game"
     export DISPLAY=$display HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config"
     export MESA_SHADER_CACHE_DISABLE=true SDL_AUDIODRIVER=dummy
-    # Leaks are looked for at exit; those of the graphics drivers are not ours to mend.
+    # Leaks are looked for at exit; those of the system libraries in the list are not ours to mend.
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
     export LSAN_OPTIONS=suppressions="$root/tools/sanitizer-leaks.supp":print_suppressions=1
     exec "$binary"
