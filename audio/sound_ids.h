@@ -12,7 +12,6 @@ namespace Framework
 constexpr uint32_t SoundGameObject = 100;
 constexpr const char* SoundGameObjectName = "Human";
 constexpr uint32_t SoundListenerMask = 1;
-constexpr uint32_t AllSoundGameObjects = 0xFFFFFFFF;
 
 // Music notifications: the kinds the music-sync callback acts on, and the flags asking for them.
 constexpr uint32_t MusicBeatNotification = 0x0100;

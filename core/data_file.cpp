@@ -388,11 +388,6 @@ bool ReadVec2(DataBlock* block, const std::string& key, Vec2& out)
     return ReadTyped(block, key, DataValueType::Vec2, &DataValue::vec2Value, out);
 }
 
-bool ReadVec3(DataBlock* block, const std::string& key, Vec3& out)
-{
-    return ReadTyped(block, key, DataValueType::Vec3, &DataValue::vec3Value, out);
-}
-
 bool ReadVec4(DataBlock* block, const std::string& key, Vec4& out)
 {
     return ReadTyped(block, key, DataValueType::Vec4, &DataValue::vec4Value, out);

@@ -82,7 +82,6 @@ bool ReadIntOrFloat(DataBlock* block, const std::string& key, float& out);
 bool ReadBool(DataBlock* block, const std::string& key, bool& out);
 bool ReadString(DataBlock* block, const std::string& key, std::string& out);
 bool ReadVec2(DataBlock* block, const std::string& key, Vec2& out);
-bool ReadVec3(DataBlock* block, const std::string& key, Vec3& out);
 bool ReadVec4(DataBlock* block, const std::string& key, Vec4& out);
 
 }  // namespace Framework

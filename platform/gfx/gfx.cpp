@@ -83,18 +83,6 @@ uint32_t VertexCount(Primitive type, uint32_t primitiveCount)
     return 0;
 }
 
-uint32_t VertexSize(uint32_t vertexFormat)
-{
-    uint32_t size = 0;
-    if (vertexFormat & kVertexPosition)
-        size += 12;
-    if (vertexFormat & kVertexDiffuse)
-        size += 4;
-    if (vertexFormat & kVertexTexture1)
-        size += 8;
-    return size;
-}
-
 bool CooperativeLevel::HasFocus() const { return os::ActiveWindow() == window; }
 
 Result CooperativeLevel::Test()

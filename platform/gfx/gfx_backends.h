@@ -18,9 +18,6 @@ std::unique_ptr<Api> CreateHeadlessApi();
 // Vertices drawn by primitiveCount primitives of a type.
 uint32_t VertexCount(Primitive type, uint32_t primitiveCount);
 
-// Bytes of one vertex of a format: position 12, diffuse 4, one texture pair 8.
-uint32_t VertexSize(uint32_t vertexFormat);
-
 // The cooperative level both backends follow. A full-screen device is lost while its window
 // does not hold the focus, and once the focus is back it waits for a reset; a windowed
 // device is never lost. Reset fails while the device is lost, while default-pool objects

@@ -363,8 +363,6 @@ std::vector<Call> CallsOf(const std::string& operation)
 
 void Reset() { State() = HeadlessState(); }
 
-void SetDisplayMode(const DisplayMode& mode) { State().displayMode = mode; }
-
 void SetBeginSceneResult(std::function<bool(int)> result) { State().beginSceneResult = std::move(result); }
 
 void SetResetFails(bool fails) { State().resetFails = fails; }

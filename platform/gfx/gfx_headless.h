@@ -25,9 +25,8 @@ void ClearCalls();
 // The calls of one operation, in order.
 std::vector<Call> CallsOf(const std::string& operation);
 
-// Faults and the display. Reset() restores the defaults and empties the record.
+// Faults. Reset() restores the defaults and empties the record.
 void Reset();
-void SetDisplayMode(const DisplayMode& mode);                           // default 1920 x 1080, 60 Hz
 void SetBeginSceneResult(std::function<bool(int sceneNumber)> result);  // counts from 0
 void SetResetFails(bool fails);
 void SetLockFails(bool fails);
