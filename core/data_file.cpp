@@ -103,11 +103,12 @@ bool HasLeadingDigits(const std::string& text)
     return start < text.size() && IsDigitChar(text[start]);
 }
 
-// Fills count floats from the number tokens of a text; false if a token is not a number.
-bool ParseFloats(const std::string& text, float* values, int count)
+// Fills count floats from the number tokens of a text; complete, if asked for, says whether
+// every token was a number.
+void ParseFloats(const std::string& text, float* values, int count, bool* complete)
 {
     size_t start = 0;
-    bool complete = true;
+    bool allNumbers = true;
     for (int index = 0; index < count; ++index)
     {
         size_t stop = start;
@@ -116,9 +117,10 @@ bool ParseFloats(const std::string& text, float* values, int count)
         start = stop;
         values[index] = 0.0f;
         if (!ConvertFloat(token, values[index]))
-            complete = false;
+            allNumbers = false;
     }
-    return complete;
+    if (complete)
+        *complete = allNumbers;
 }
 
 void ReadKeyLine(DataBlock& block, const std::string& line, size_t keyStart)
@@ -164,24 +166,24 @@ void ScanNumberToken(const std::string& text, size_t& start, size_t& stop, std::
     out.append(text, start, stop - start);
 }
 
-Vec2 ParseVec2(const std::string& text)
+Vec2 ParseVec2(const std::string& text, bool* complete)
 {
     float values[2];
-    ParseFloats(text, values, 2);
+    ParseFloats(text, values, 2, complete);
     return {values[0], values[1]};
 }
 
-Vec3 ParseVec3(const std::string& text)
+Vec3 ParseVec3(const std::string& text, bool* complete)
 {
     float values[3];
-    ParseFloats(text, values, 3);
+    ParseFloats(text, values, 3, complete);
     return {values[0], values[1], values[2]};
 }
 
-Vec4 ParseVec4(const std::string& text)
+Vec4 ParseVec4(const std::string& text, bool* complete)
 {
     float values[4];
-    ParseFloats(text, values, 4);
+    ParseFloats(text, values, 4, complete);
     return {values[0], values[1], values[2], values[3]};
 }
 
@@ -227,15 +229,15 @@ bool ParseDataValue(DataValue& value, const std::string& line, size_t cursor)
             break;
         case 2:
             value.type = DataValueType::Vec2;
-            converted = ParseFloats(text, &value.vec2Value.x, 2);
+            value.vec2Value = ParseVec2(text, &converted);
             break;
         case 3:
             value.type = DataValueType::Vec3;
-            converted = ParseFloats(text, &value.vec3Value.x, 3);
+            value.vec3Value = ParseVec3(text, &converted);
             break;
         case 4:
             value.type = DataValueType::Vec4;
-            converted = ParseFloats(text, &value.vec4Value.x, 4);
+            value.vec4Value = ParseVec4(text, &converted);
             break;
         default:
             value.type = DataValueType::Float;

@@ -56,9 +56,11 @@ DataBlock ReadDataBlock(std::istream& in, std::string& line, size_t& cursor);
 bool ParseDataValue(DataValue& value, const std::string& line, size_t cursor);
 // Finds the next number token at or after start; appends it to out.
 void ScanNumberToken(const std::string& text, size_t& start, size_t& stop, std::string& out);
-Vec2 ParseVec2(const std::string& text);
-Vec3 ParseVec3(const std::string& text);
-Vec4 ParseVec4(const std::string& text);
+// The first two, three or four number tokens of a text as floats, x first; a missing token
+// reads 0. complete, if given, tells whether every token was a number.
+Vec2 ParseVec2(const std::string& text, bool* complete = nullptr);
+Vec3 ParseVec3(const std::string& text, bool* complete = nullptr);
+Vec4 ParseVec4(const std::string& text, bool* complete = nullptr);
 
 // The number at the start of a word, as typed commands and input logs give their numbers: the
 // longest decimal prefix (sign, digits, fraction, exponent for the float; sign and digits for
