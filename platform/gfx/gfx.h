@@ -6,7 +6,7 @@
 //
 // Two backends sit behind this header: the real one (OpenGL 3.3 core on the window's SDL
 // context, also with SDL's offscreen driver) and a headless one that draws nothing and
-// records every call for tests (platform/gfx_headless.h). The real backend is the default;
+// records every call for tests (platform/gfx/gfx_headless.h). The real backend is the default;
 // UseHeadless() switches before anything else is called.
 //
 // Cooperative level: a full-screen device is lost while its window does not hold the

@@ -5,7 +5,7 @@
 //
 // Two backends sit behind this header: the real one (SDL2: a window under X11, Wayland or
 // SDL's offscreen driver) and a headless one with no window at all, whose window messages,
-// focus and monitor are set by tests through platform/os_headless.h. The real backend is
+// focus and monitor are set by tests through platform/os/os_headless.h. The real backend is
 // the default; UseHeadless() switches before anything else is called.
 //
 // Paths given to the file operations may use '\' or '/' as separators; both mean '/'.
