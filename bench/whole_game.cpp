@@ -7,7 +7,7 @@
 //    first visit of a verse from the main menu;
 //  - start-up: the engine and its systems built as the game starts, to the first splash
 //    frame presented, in-process and as the real binary, with Mesa's shader cache cold and warm.
-// Verses are the "Segment" levels; before any ships, the largest level but the template.
+// Verses are the "Segment" levels.
 
 #include "core/engine.h"
 #include "core/engine_builder.h"
@@ -55,7 +55,6 @@ constexpr float FrameTime = 0.016667f;
 constexpr int SettleFrames = 90;
 constexpr int WarmUpFrames = 5;
 constexpr const char* VersePrefix = "Segment";
-constexpr const char* TemplateLevel = "LevelTemplate";
 // The continuous emitters of a verse's end, each in the Space the game makes it in: the
 // layer's and the level's finish, the step between layers and the end-of-verse menu's.
 struct Emitter
@@ -136,23 +135,16 @@ void WholeFrame()
     gfx::FinishRendering();
 }
 
-// The verses by object count, largest first; the largest other level when none ships.
+// The verses by object count, largest first.
 std::vector<std::string> VersesBySize()
 {
     std::vector<std::pair<size_t, std::string>> verses;
-    std::vector<std::pair<size_t, std::string>> others;
     for (const auto& [id, resource] : RESOURCE_MANAGER->resources)
-        if (resource->type == ResourceLevel && resource->name != TemplateLevel)
-        {
-            const size_t objects = static_cast<LevelResource*>(resource)->objectBlocks.size();
-            (resource->name.starts_with(VersePrefix) ? verses : others).emplace_back(objects, resource->name);
-        }
-    std::vector<std::pair<size_t, std::string>>& chosen = verses.size() >= 2 ? verses : others;
-    if (verses.size() == 1)
-        chosen.insert(chosen.begin(), verses.front());
-    std::stable_sort(chosen.begin(), chosen.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        if (resource->type == ResourceLevel && resource->name.starts_with(VersePrefix))
+            verses.emplace_back(static_cast<LevelResource*>(resource)->objectBlocks.size(), resource->name);
+    std::stable_sort(verses.begin(), verses.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::string> names;
-    for (const auto& [objects, name] : chosen)
+    for (const auto& [objects, name] : verses)
         names.push_back(name);
     return names;
 }
