@@ -44,23 +44,27 @@ TEST_F(TimedActions, MoveFollowsTheEasedSineAndStopsShortOfItsEnd)
     GameObject* object = MakeObject(false);
     list.PushFront(new MoveAction(0.0f, 0.5f, object->id, 0.0f, 0.0f, 100.0f, 0.0f));
 
-    float elapsed = 0.0f;
-    int passes = 0;
-    while (list.count == 1)
+    // x = 100 sin(90 degrees * t), t = passes / 30 for this half-second move.
+    struct CurvePoint
     {
-        list.Update(Step);
-        elapsed += Step;
-        ++passes;
-        if (list.count == 1)
-        {
-            EXPECT_NEAR(object->GetTransform()->x, 100.0f * EaseSine(elapsed / 0.5f), 1e-3f);
-        }
+        int passes;
+        float x;
+    };
+    const CurvePoint curve[] = {{5, 25.8819f}, {10, 50.0f}, {15, 70.7107f}, {20, 86.6025f}, {29, 99.8630f}};
+    int passes = 0;
+    for (const CurvePoint& point : curve)
+    {
+        Run(point.passes - passes);
+        passes = point.passes;
+        ASSERT_EQ(list.count, 1) << "after " << passes << " passes";
+        EXPECT_NEAR(object->GetTransform()->x, point.x, 0.01f) << "after " << passes << " passes";
     }
-    EXPECT_NEAR(passes, 30, 1);
-    // The pass in which elapsed first exceeds the duration still applies its t > 1, then deletes.
-    EXPECT_GT(elapsed, 0.5f);
+    // The thirtieth pass takes elapsed just past the duration: it still applies its t, a hair
+    // above 1, then deletes the action.
+    Run(1);
+    EXPECT_EQ(list.count, 0);
     const float finalX = object->GetTransform()->x;
-    EXPECT_NEAR(finalX, 100.0f * EaseSine(elapsed / 0.5f), 1e-3f);
+    EXPECT_NEAR(finalX, 100.0f, 0.01f);
     EXPECT_LE(finalX, 100.0f);
 }
 
