@@ -181,6 +181,14 @@ void WindowsSystem::SetWindowSize(float width, float height)
     ApplyWindowSize(size.x, size.y);
 }
 
+void WindowsSystem::FollowClientSize(float width, float height)
+{
+    // A minimized window may report no area at all: the view keeps the last real one.
+    if (!(width >= 1.0f && height >= 1.0f) || (width == windowWidth && height == windowHeight))
+        return;
+    TakeClientSize(width, height);
+}
+
 bool WindowsSystem::LimitToDevice(float maxWidth, float maxHeight)
 {
     deviceMaxWidth = maxWidth;
@@ -213,15 +221,18 @@ Vec2 WindowsSystem::FitWindow(float width, float height) const
     return fitted;
 }
 
-void WindowsSystem::ApplyWindowSize(float width, float height)
+void WindowsSystem::TakeClientSize(float width, float height)
 {
     const Vec2 internalSize = EffectiveInternalSize(internalWidth, internalHeight);
     windowWidth = width;
     windowHeight = height;
-
     if (CORE && CORE->mainCamera)
         CORE->mainCamera->SetWindowSize(windowWidth, windowHeight, internalSize.x, internalSize.y);
+}
 
+void WindowsSystem::ApplyWindowSize(float width, float height)
+{
+    TakeClientSize(width, height);
     const os::Rect client{0, 0, static_cast<int>(windowWidth), static_cast<int>(windowHeight)};
     const os::Rect outer = os::OuterRectForClient(hwnd, client);
     os::SetWindowOuterSize(hwnd, outer.Width(), outer.Height());
@@ -239,6 +250,10 @@ void WindowProc(os::Window* window, const os::WindowMessage& message)
     {
     case os::MessageKind::Destroy:
         os::PostQuitMessage(0);
+        break;
+    case os::MessageKind::Size:
+        if (WINDOWS && window == WINDOWS->hwnd)
+            WINDOWS->FollowClientSize(static_cast<float>(message.size.x), static_cast<float>(message.size.y));
         break;
     case os::MessageKind::Character:
         if (INPUT)

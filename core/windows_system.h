@@ -29,6 +29,10 @@ public:
     // Client size in pixels; (0, 0) asks for the size that fits the current mode. A windowed
     // client larger than the monitor or the graphics device shrinks to fit, keeping its shape.
     void SetWindowSize(float width, float height);
+    // The client size the window has been given from outside (a window manager may resize
+    // even a window of fixed size): the camera follows it, so that the picture, which fills
+    // the client area, and the mouse mapping agree. The window itself is left as it is.
+    void FollowClientSize(float width, float height);
     // The largest client the graphics device can draw; true when the window had to shrink.
     bool LimitToDevice(float maxWidth, float maxHeight);
 
@@ -57,6 +61,8 @@ public:
 private:
     // The windowed client within the monitor and the device, said on standard error when shrunk.
     Vec2 FitWindow(float width, float height) const;
+    // The client size and the camera, without touching the window.
+    void TakeClientSize(float width, float height);
     void ApplyWindowSize(float width, float height);
 };
 

@@ -847,6 +847,15 @@ public:
 
     void Clear(uint32_t argb) override
     {
+        // A clear is the one moment the picture does not matter: a window-sized back buffer
+        // takes the window's size here when something outside has resized the window.
+        if (sizedByWindow)
+        {
+            int width = 0, height = 0;
+            WindowBackBufferSize(width, height);
+            if (width != backBufferWidth || height != backBufferHeight)
+                ApplyMode(PresentParameters());
+        }
         const GlFunctions& gl = shared->gl;
         gl.ClearColor(static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
                       static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>((argb >> 24) & 0xFF) / 255.0f);
@@ -1007,13 +1016,15 @@ public:
 
 private:
     // The window system makes a full-screen window cover its monitor; the device only sizes
-    // the back buffer, by the parameters or by the window when they give 0.
+    // the back buffer, by the parameters or by the window when they give 0. A window beyond
+    // what the device can draw gets the largest back buffer it can: presenting stretches it.
     void ApplyMode(const PresentParameters& parameters)
     {
         int width = static_cast<int>(parameters.backBufferWidth);
         int height = static_cast<int>(parameters.backBufferHeight);
-        if (width == 0 || height == 0)
-            SDL_GL_GetDrawableSize(shared->window, &width, &height);
+        sizedByWindow = width == 0 || height == 0;
+        if (sizedByWindow)
+            WindowBackBufferSize(width, height);
         width = std::max(width, 1);
         height = std::max(height, 1);
         const GlFunctions& gl = shared->gl;
@@ -1031,6 +1042,17 @@ private:
         }
         gl.BindFramebuffer(GL_FRAMEBUFFER, backBuffer);
         gl.Viewport(0, 0, width, height);
+    }
+
+    void WindowBackBufferSize(int& width, int& height) const
+    {
+        SDL_GL_GetDrawableSize(shared->window, &width, &height);
+        if (limits.MaxBackBufferWidth() > 0)
+            width = std::min(width, limits.MaxBackBufferWidth());
+        if (limits.MaxBackBufferHeight() > 0)
+            height = std::min(height, limits.MaxBackBufferHeight());
+        width = std::max(width, 1);
+        height = std::max(height, 1);
     }
 
     void BindVertices(GLuint buffer, uint32_t offset, uint32_t stride)
@@ -1074,6 +1096,7 @@ private:
     GLuint backBufferTexture = 0;
     int backBufferWidth = 0;
     int backBufferHeight = 0;
+    bool sizedByWindow = false;  // the parameters gave no size: the back buffer follows the window
     bool inScene = false;
     GlVertexBuffer* stream = nullptr;
     uint32_t streamOffset = 0;

@@ -140,6 +140,14 @@ void QueueClose(Window* window)
         Queue(window, MessageKind::Close);
 }
 
+void QueueSize(Window* window, Point size)
+{
+    if (!IsLive(window))
+        return;
+    Queue(window, MessageKind::Size);
+    TheState().queue.back().message.size = size;
+}
+
 void QueueCharacter(Window* window, char character)
 {
     if (IsLive(window))

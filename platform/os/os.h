@@ -65,6 +65,7 @@ enum class MessageKind : uint8_t
     None,
     Close,      // the window manager asks the window to close
     Destroy,    // the window is being destroyed
+    Size,       // the client area has a new size; the game's own resizes may come back as one too
     Quit,       // the quit request posted by PostQuitMessage
     Character,  // a typed character (8-bit code: Backspace 8, Tab 9, Enter 13, Escape 27)
     MouseMove,
@@ -85,6 +86,7 @@ struct WindowMessage
     MessageKind kind = MessageKind::None;
     char character = 0;  // Character only
     int quitCode = 0;    // Quit only
+    Point size;          // Size only: the new client size, pixels
 };
 
 // Called for every message dispatched to a window of the class; ends by handing the

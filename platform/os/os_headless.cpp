@@ -150,6 +150,14 @@ void Reset() { TheDesktop() = HeadlessDesktop(); }
 
 void Close(Window* window) { detail::QueueClose(window); }
 
+void Resize(Window* window, int width, int height)
+{
+    if (window == nullptr || window->destroyed || window->native == nullptr)
+        return;
+    RecordOf(*window).size = Point{std::max(width, 1), std::max(height, 1)};
+    detail::QueueSize(window, RecordOf(*window).size);
+}
+
 void Type(Window* window, char character) { detail::QueueCharacter(window, character); }
 
 void MoveMouse(Window* window, int x, int y) { detail::QueueMouseMove(window, Point{x, y}); }

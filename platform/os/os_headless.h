@@ -12,6 +12,8 @@ namespace os::headless
 
 void Reset();                               // a fresh desktop: 1920 x 1080, focus follows showing
 void Close(Window* window);                 // the window manager's close button
+// The window manager gives the client area a new size (a drag on the frame, a tiling layout).
+void Resize(Window* window, int width, int height);
 void Type(Window* window, char character);  // a key press that gives this character
 void MoveMouse(Window* window, int x, int y);
 // button 0 left, 1 right, 2 middle; timeMs on the event clock used for double clicks.

@@ -120,6 +120,7 @@ const std::vector<std::unique_ptr<Window>>& Windows();
 
 // Raw input from a backend, in arrival order. Positions are client pixels.
 void QueueClose(Window* window);
+void QueueSize(Window* window, Point size);
 void QueueCharacter(Window* window, char character);
 void QueueMouseMove(Window* window, Point position);
 // button 0 left, 1 right, 2 middle; timeMs on the platform's event clock.
