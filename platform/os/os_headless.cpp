@@ -154,7 +154,7 @@ void Resize(Window* window, int width, int height)
 {
     if (window == nullptr || window->destroyed || window->native == nullptr)
         return;
-    RecordOf(*window).size = Point{std::max(width, 1), std::max(height, 1)};
+    RecordOf(*window).size = Point{std::max(width, 0), std::max(height, 0)};
     detail::QueueSize(window, RecordOf(*window).size);
 }
 

@@ -386,8 +386,7 @@ private:
             // Sent for every change, the game's own resizes and the window manager's alike;
             // the sizes are window pixels, as the mouse positions are.
             else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                detail::QueueSize(FindWindow(event.window.windowID),
-                                  Point{event.window.data1, event.window.data2});
+                detail::QueueSize(FindWindow(event.window.windowID), Point{event.window.data1, event.window.data2});
             break;
         case SDL_MOUSEMOTION:
             detail::QueueMouseMove(FindWindow(event.motion.windowID), Point{event.motion.x, event.motion.y});

@@ -219,6 +219,75 @@ TEST_F(HeadlessEngine, FullScreenCoversTheMonitorAndScalesTheView)
     EXPECT_EQ(ClientSize().x, 1920);
 }
 
+// A window manager may resize even a window of fixed size. The camera takes the size the
+// desktop gave, in the order of the events, so a click after the resize maps by the new size;
+// the window is left at that size, and a minimized window's empty area keeps the last view.
+TEST_F(HeadlessEngine, AResizeFromTheDesktopMovesTheCameraAndTheMouseMappingWithIt)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;  // what the desktop reports
+        float cameraWidth;  // what the camera then holds
+        float cameraHeight;
+    } cases[] = {
+        {"wider", 1600, 720, 1600.0f, 720.0f},
+        {"taller", 1280, 960, 1280.0f, 960.0f},
+        {"larger, same shape", 1920, 1080, 1920.0f, 1080.0f},
+        {"smaller", 640, 360, 640.0f, 360.0f},
+        {"minimized", 0, 0, 640.0f, 360.0f},
+    };
+    Start();
+    os::Window* window = WINDOWS->hwnd;
+    const Camera& camera = *CORE->mainCamera;
+    uint32_t time = 0;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const size_t earlierClicks = MESSAGING->List(MessageIdMouseTriggered).count;
+        // A press before the resize and one after it, in one pump: each maps by the size of its moment.
+        const float oldWidth = camera.windowWidth;
+        const float oldHeight = camera.windowHeight;
+        os::headless::Press(window, 0, static_cast<int>(oldWidth / 2) + 100, static_cast<int>(oldHeight / 2),
+                            time += 1000);
+        os::headless::Release(window, 0, 0, 0);
+        os::headless::Resize(window, test.width, test.height);
+        os::headless::Press(window, 0, static_cast<int>(test.cameraWidth / 2) + 100,
+                            static_cast<int>(test.cameraHeight / 2) - 50, time += 1000);
+        os::headless::Release(window, 0, 0, 0);
+        Pump();
+
+        EXPECT_EQ(WINDOWS->windowWidth, test.cameraWidth);
+        EXPECT_EQ(WINDOWS->windowHeight, test.cameraHeight);
+        EXPECT_EQ(camera.windowWidth, test.cameraWidth);
+        EXPECT_EQ(camera.windowHeight, test.cameraHeight);
+        EXPECT_EQ(camera.viewWidth, 1280.0f);
+        EXPECT_EQ(camera.viewHeight, 720.0f);
+        const float unitsPerPixel = 1280.0f / test.cameraWidth;
+        EXPECT_FLOAT_EQ(camera.unitsPerPixel, unitsPerPixel);
+        EXPECT_FLOAT_EQ(camera.transform->scale, unitsPerPixel);
+        // The game does not fight the desktop: the window keeps the size it was given.
+        EXPECT_EQ(ClientSize().x, test.width);
+        EXPECT_EQ(ClientSize().y, test.height);
+
+        const auto clicks = Posted<MessageMouseTriggered>(MessageIdMouseTriggered);
+        ASSERT_EQ(clicks.size(), earlierClicks + 2);
+        const MessageMouseTriggered* before = clicks[earlierClicks];
+        const MessageMouseTriggered* after = clicks[earlierClicks + 1];
+        EXPECT_FLOAT_EQ(before->x, 100.0f * 1280.0f / oldWidth);
+        EXPECT_FLOAT_EQ(before->y, 0.0f);
+        EXPECT_FLOAT_EQ(after->x, 100.0f * unitsPerPixel);
+        EXPECT_FLOAT_EQ(after->y, 50.0f * unitsPerPixel);
+    }
+
+    // The next size the game asks for itself wins again.
+    WINDOWS->SetWindowSize(0.0f, 0.0f);
+    EXPECT_EQ(ClientSize().x, 1280);
+    EXPECT_EQ(ClientSize().y, 720);
+    EXPECT_EQ(camera.windowWidth, 1280.0f);
+    EXPECT_FLOAT_EQ(camera.unitsPerPixel, 1.0f);
+}
+
 TEST_F(HeadlessEngine, WithoutAnInternalSizeTheWindowKeepsTheConstructionSize)
 {
     WINDOWS->internalWidth = 0.0f;
