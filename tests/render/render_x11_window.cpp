@@ -13,9 +13,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <thread>
 
 using namespace Framework;
@@ -25,81 +22,8 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
-// Bounds on waiting for the X server and its tools, not timing goals.
+// Bounds on waiting for the X server, not a timing goal.
 constexpr auto Patience = std::chrono::seconds(20);
-constexpr std::chrono::milliseconds ToolPatience{30000};
-// ImageMagick's own, by its full path: PATH may offer a stand-in of another name's.
-constexpr const char* Import = "/usr/bin/import";
-
-// A window as xwininfo reports it; without a window manager the window is its client area.
-struct WindowPlace
-{
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool viewable = false;
-};
-
-std::optional<WindowPlace> Place(const std::vector<std::string>& which)
-{
-    std::vector<std::string> argv{"xwininfo"};
-    argv.insert(argv.end(), which.begin(), which.end());
-    const std::optional<std::string> report = RunProgram(argv, ToolPatience);
-    if (!report)
-        return std::nullopt;
-    WindowPlace place;
-    std::istringstream lines(*report);
-    for (std::string line; std::getline(lines, line);)
-    {
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos)
-            continue;
-        const std::string key = line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '));
-        std::istringstream value(line.substr(colon + 1));
-        if (key == "Absolute upper-left X")
-            value >> place.x;
-        else if (key == "Absolute upper-left Y")
-            value >> place.y;
-        else if (key == "Width")
-            value >> place.width;
-        else if (key == "Height")
-            value >> place.height;
-        else if (key == "Map State")
-            place.viewable = line.find("IsViewable") != std::string::npos;
-    }
-    return place;
-}
-
-// The whole screen as the X server holds it, cut to one window: opaque RGBA, top row first.
-std::optional<gfx::Image> Screenshot(const WindowPlace& window, const std::filesystem::path& folder)
-{
-    const std::optional<WindowPlace> screen = Place({"-root"});
-    if (!screen || window.x < 0 || window.y < 0 || window.x + window.width > screen->width ||
-        window.y + window.height > screen->height)
-        return std::nullopt;
-    const std::filesystem::path file = folder / "screen.rgb";
-    std::filesystem::remove(file);
-    if (!RunProgram({Import, "-silent", "-window", "root", "-depth", "8", "rgb:" + file.string()}, ToolPatience))
-        return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    const std::string rgb{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (rgb.size() != static_cast<size_t>(screen->width) * screen->height * 3)
-        return std::nullopt;
-    gfx::Image image;
-    image.width = window.width;
-    image.height = window.height;
-    image.rgba.reserve(static_cast<size_t>(window.width) * window.height * 4);
-    for (int row = 0; row < window.height; ++row)
-        for (int column = 0; column < window.width; ++column)
-        {
-            const size_t at = (static_cast<size_t>(window.y + row) * screen->width + window.x + column) * 3;
-            for (int channel = 0; channel < 3; ++channel)
-                image.rgba.push_back(static_cast<uint8_t>(rgb[at + channel]));
-            image.rgba.push_back(255);
-        }
-    return image;
-}
 
 // Bytes that differ between two pictures of one size, with the first differing pixel.
 struct Difference
@@ -129,7 +53,7 @@ class RenderX11Window : public testing::Test
 protected:
     void SetUp() override
     {
-        if (const std::string missing = PrivateDisplayMissing({"xwininfo", Import}); !missing.empty())
+        if (const std::string missing = PrivateDisplayMissing({"xwininfo", ImportProgram}); !missing.empty())
             GTEST_SKIP() << missing;
         // The video, once started, stays on its first server for the life of the process:
         // the tests of one process share one private server, which outlives every engine.
@@ -154,7 +78,7 @@ protected:
         for (;;)
         {
             WINDOWS->Update(0.016667f);
-            window = Place({"-name", "Render"});
+            window = WindowPlaceOf({"-name", "Render"});
             const bool shown = window && window->viewable;
             if ((shown && os::ActiveWindow() == WINDOWS->hwnd) || Clock::now() >= deadline)
                 break;
@@ -190,7 +114,7 @@ protected:
         {
             // Pumping events flushes what is still queued for the X server.
             WINDOWS->Update(0.016667f);
-            shown = Screenshot(*window, engine->game.path);
+            shown = ScreenshotOf(*window, engine->game.path);
             if (shown)
                 difference = Compare(*shown, expected);
         } while ((!shown || difference.bytes > 0) && Clock::now() < deadline);

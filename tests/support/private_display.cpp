@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <poll.h>
@@ -19,8 +21,9 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-// Bounds the wait for a new X server to say which display it took.
+// Bounds the wait for a new X server to say which display it took, and for its tools.
 constexpr auto ServerPatience = std::chrono::seconds(20);
+constexpr std::chrono::milliseconds ToolPatience{30000};
 
 std::vector<char*> Arguments(const std::vector<std::string>& argv)
 {
@@ -172,6 +175,65 @@ PrivateDisplay::~PrivateDisplay()
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
+}
+
+std::optional<WindowPlace> WindowPlaceOf(const std::vector<std::string>& which)
+{
+    std::vector<std::string> argv{"xwininfo"};
+    argv.insert(argv.end(), which.begin(), which.end());
+    const std::optional<std::string> report = RunProgram(argv, ToolPatience);
+    if (!report)
+        return std::nullopt;
+    WindowPlace place;
+    std::istringstream lines(*report);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const std::string key = line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '));
+        std::istringstream value(line.substr(colon + 1));
+        if (key == "Absolute upper-left X")
+            value >> place.x;
+        else if (key == "Absolute upper-left Y")
+            value >> place.y;
+        else if (key == "Width")
+            value >> place.width;
+        else if (key == "Height")
+            value >> place.height;
+        else if (key == "Map State")
+            place.viewable = line.find("IsViewable") != std::string::npos;
+    }
+    return place;
+}
+
+std::optional<gfx::Image> ScreenshotOf(const WindowPlace& window, const std::filesystem::path& folder)
+{
+    const std::optional<WindowPlace> screen = WindowPlaceOf({"-root"});
+    if (!screen || window.x < 0 || window.y < 0 || window.x + window.width > screen->width ||
+        window.y + window.height > screen->height)
+        return std::nullopt;
+    const std::filesystem::path file = folder / "screen.rgb";
+    std::filesystem::remove(file);
+    if (!RunProgram({ImportProgram, "-silent", "-window", "root", "-depth", "8", "rgb:" + file.string()}, ToolPatience))
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    const std::string rgb{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (rgb.size() != static_cast<size_t>(screen->width) * screen->height * 3)
+        return std::nullopt;
+    gfx::Image image;
+    image.width = window.width;
+    image.height = window.height;
+    image.rgba.reserve(static_cast<size_t>(window.width) * window.height * 4);
+    for (int row = 0; row < window.height; ++row)
+        for (int column = 0; column < window.width; ++column)
+        {
+            const size_t at = (static_cast<size_t>(window.y + row) * screen->width + window.x + column) * 3;
+            for (int channel = 0; channel < 3; ++channel)
+                image.rgba.push_back(static_cast<uint8_t>(rgb[at + channel]));
+            image.rgba.push_back(255);
+        }
+    return image;
 }
 
 }  // namespace Framework::Testing

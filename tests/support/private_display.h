@@ -3,7 +3,10 @@
 // Tests against a real X server: programs run with a fixed argument list (no shell), and a
 // private Xvfb per test so that pointer, focus and screen are not shared with other tests.
 
+#include "platform/gfx/gfx.h"
+
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,5 +47,27 @@ public:
 private:
     pid_t pid = -1;
 };
+
+// ImageMagick's own, by its full path: PATH may offer a stand-in of another name's.
+inline constexpr const char* ImportProgram = "/usr/bin/import";
+
+// A window as xwininfo reports it; without a window manager the window is its client area.
+struct WindowPlace
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool viewable = false;
+};
+
+// xwininfo's report on the window its arguments name ("-root", "-name" and a title, "-id" and
+// an id); nothing when it fails.
+std::optional<WindowPlace> WindowPlaceOf(const std::vector<std::string>& which);
+
+// The whole screen as the X server holds it, cut to one window: opaque RGBA, top row first.
+// Nothing when the window is not wholly on the screen or the screenshot fails; the folder
+// takes the screenshot's file.
+std::optional<gfx::Image> ScreenshotOf(const WindowPlace& window, const std::filesystem::path& folder);
 
 }  // namespace Framework::Testing
