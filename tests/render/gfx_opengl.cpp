@@ -249,6 +249,44 @@ TEST_F(OpenGlDevice, ResetResizesTheBackBufferAndWaitsForRenderTargets)
     EXPECT_EQ(PixelAt(image, 31, 15), (Pixel{0, 0, 255}));
 }
 
+// Resized from outside, a window keeps presenting its whole picture: a back buffer sized by
+// the window takes the window's new size at the next clear, never beyond what the device can
+// draw; one of a size of its own keeps it.
+TEST_F(OpenGlDevice, AWindowSizedBackBufferTakesTheWindowsNewSizeAtTheNextClear)
+{
+    const int widest = device->GetLimits().MaxBackBufferWidth();
+    struct Case
+    {
+        const char* name;
+        uint32_t backBufferWidth, backBufferHeight;  // of the reset before the resize; 0: the window's
+        int windowWidth, windowHeight;
+        int expectedWidth, expectedHeight;
+    } cases[] = {
+        {"wider and lower", 0, 0, 80, 30, 80, 30},
+        {"narrower and taller", 0, 0, 20, 64, 20, 64},
+        {"beyond the device", 0, 0, widest + 100, 2, widest, 2},
+        {"a size of its own", 32, 16, 90, 40, 32, 16},
+        {"sized by the window again", 0, 0, 50, 40, 50, 40},
+        {"back to its first size", 0, 0, kSize, kSize, kSize, kSize},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        gfx::PresentParameters reset = parameters;
+        reset.backBufferWidth = test.backBufferWidth;
+        reset.backBufferHeight = test.backBufferHeight;
+        ASSERT_EQ(device->Reset(reset), gfx::Result::Ok);
+        os::SetWindowOuterSize(window, test.windowWidth, test.windowHeight);
+        ASSERT_EQ(os::GetClientSize(window).x, test.windowWidth);
+        device->Clear(0x0000FF00);
+        const gfx::Image image = device->ReadPixels();
+        ASSERT_EQ(image.width, test.expectedWidth);
+        ASSERT_EQ(image.height, test.expectedHeight);
+        EXPECT_EQ(PixelAt(image, image.width - 1, image.height - 1), (Pixel{0, 255, 0}));
+        EXPECT_EQ(device->Present(), gfx::Result::Ok);
+    }
+}
+
 TEST_F(OpenGlDevice, TheLargestBackBufferItReportsIsOneItCanDraw)
 {
     const gfx::DeviceLimits limits = device->GetLimits();
