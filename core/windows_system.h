@@ -68,7 +68,8 @@ private:
 
 extern WindowsSystem* WINDOWS;
 
-// The window procedure of the class "WindowClass": mouse and key messages go to Input.
+// The window procedure of the class "WindowClass": mouse and key messages go to Input, a new
+// client size to the camera.
 void WindowProc(os::Window* window, const os::WindowMessage& message);
 
 // Appends the names of a folder's entries matching "*.<extension>"; nothing if the folder
