@@ -1,9 +1,11 @@
 #include "core/data_file.h"
 
+#include "platform/os/os.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 namespace Framework
 {
@@ -285,11 +287,29 @@ DataBlock ReadDataBlock(std::istream& in, std::string& line, size_t& cursor)
     return block;
 }
 
-std::vector<DataBlock> ReadBlockFile(const std::string& path)
+namespace
+{
+// The file's text as a stream, or false with the reason.
+bool OpenDataFile(const std::string& path, std::istringstream& in, std::string* problem)
+{
+    std::string text;
+    std::string why;
+    if (!os::ReadRegularFile(path, MostDataFileBytes, text, why))
+    {
+        if (problem)
+            *problem = std::move(why);
+        return false;
+    }
+    in.str(std::move(text));
+    return true;
+}
+}  // namespace
+
+std::vector<DataBlock> ReadBlockFile(const std::string& path, std::string* problem)
 {
     std::vector<DataBlock> blocks;
-    std::ifstream in(path);
-    if (!in)
+    std::istringstream in;
+    if (!OpenDataFile(path, in, problem))
         return blocks;
     std::string line;
     while (std::getline(in, line))
@@ -302,11 +322,11 @@ std::vector<DataBlock> ReadBlockFile(const std::string& path)
     return blocks;
 }
 
-DataBlock ReadFlatFile(const std::string& path)
+DataBlock ReadFlatFile(const std::string& path, std::string* problem)
 {
     DataBlock block;
-    std::ifstream in(path);
-    if (!in)
+    std::istringstream in;
+    if (!OpenDataFile(path, in, problem))
         return block;
     std::string line;
     while (std::getline(in, line))

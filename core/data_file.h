@@ -2,6 +2,7 @@
 
 #include "core/vector_math.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -68,10 +69,15 @@ Vec4 ParseVec4(const std::string& text, bool* complete = nullptr);
 float LeadingFloat(const std::string& word);
 int32_t LeadingInt(const std::string& word);
 
+// Data files are small and read whole at start-up; a larger one is refused rather than read.
+constexpr size_t MostDataFileBytes = 4 * 1024 * 1024;
+
 // The blocks of a file with blocks (configuration, archetype, level); none if it won't open.
-std::vector<DataBlock> ReadBlockFile(const std::string& path);
-// The flat key list of an image descriptor; empty if it won't open.
-DataBlock ReadFlatFile(const std::string& path);
+// Only a regular file of at most MostDataFileBytes is read; otherwise problem, when given,
+// says why.
+std::vector<DataBlock> ReadBlockFile(const std::string& path, std::string* problem = nullptr);
+// The flat key list of an image descriptor; empty if it won't open, as for ReadBlockFile.
+DataBlock ReadFlatFile(const std::string& path, std::string* problem = nullptr);
 
 DataBlock* FindDataBlock(std::vector<DataBlock>& blocks, const std::string& name);
 DataValue* FindDataValue(DataBlock* block, const std::string& key);

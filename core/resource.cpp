@@ -2,7 +2,6 @@
 
 #include "core/diagnostics.h"
 #include "gameplay/level_file.h"
-#include "platform/os/os.h"
 #include "render/graphics.h"
 
 namespace Framework
@@ -12,11 +11,18 @@ namespace
 {
 
 // A resource file that will not open leaves its resource empty, and says why on standard error.
-const std::string& Checked(const std::string& path)
+void Report(const std::string& path, const std::string& problem)
 {
-    if (const std::string problem = os::FileProblem(path); !problem.empty())
+    if (!problem.empty())
         ReportFileProblem(path, problem);
-    return path;
+}
+
+std::vector<DataBlock> ReadBlocks(const std::string& path)
+{
+    std::string problem;
+    std::vector<DataBlock> blocks = ReadBlockFile(path, &problem);
+    Report(path, problem);
+    return blocks;
 }
 
 }  // namespace
@@ -40,7 +46,10 @@ TextureResource::~TextureResource()
 
 void TextureResource::ReadDataFile()
 {
-    descriptor = ReadFlatFile(Checked(FilePath(FilePathImage, name + ".txt").fullPath));
+    const std::string path = FilePath(FilePathImage, name + ".txt").fullPath;
+    std::string problem;
+    descriptor = ReadFlatFile(path, &problem);
+    Report(path, problem);
 }
 
 void TextureResource::Load()
@@ -58,7 +67,16 @@ void LevelResource::ReadDataFile()
 {
     const int folder = type == ResourceSavedLevel ? FilePathSavedLevel : FilePathLevel;
     LevelHeader header;
-    ReadLevelBlocks(ReadBlockFile(Checked(FilePath(folder, name + ".txt").fullPath)), header, objectBlocks);
+    const std::string path = FilePath(folder, name + ".txt").fullPath;
+    ReadLevelBlocks(ReadBlocks(path), header, objectBlocks);
+    // Every object of a level is built, drawn and collided each frame: one of far more objects
+    // than a screen holds would stall every frame, so it is refused whole.
+    if (objectBlocks.size() > MostLevelObjects)
+    {
+        ReportFileProblem(path, "more than " + std::to_string(MostLevelObjects) + " objects");
+        objectBlocks.clear();
+        header = LevelHeader();
+    }
     audioGroup = header.audioGroup;
     chargeMax = header.chargeMax;
     chargeIncrement = header.chargeIncrement;
@@ -71,7 +89,7 @@ ArchetypeResource::ArchetypeResource(const std::string& fileName) : Resource(Str
 
 void ArchetypeResource::ReadDataFile()
 {
-    blocks = ReadBlockFile(Checked(FilePath(FilePathArchetype, name + ".txt").fullPath));
+    blocks = ReadBlocks(FilePath(FilePathArchetype, name + ".txt").fullPath);
 }
 
 ShaderResource::ShaderResource(const std::string& fileName)
@@ -83,7 +101,7 @@ ConfigResource::ConfigResource() : Resource("ConfigFile", ResourceConfig) { Read
 
 void ConfigResource::ReadDataFile()
 {
-    blocks = ReadBlockFile(Checked(FilePath(FilePathData, "ConfigFile.txt").fullPath));
+    blocks = ReadBlocks(FilePath(FilePathData, "ConfigFile.txt").fullPath);
 }
 
 }  // namespace Framework

@@ -81,9 +81,14 @@ void ResourceManager::Initialize()
         Register(new ArchetypeResource(name));
     for (const std::string& name : List(LevelFolder, "txt", true))
         Register(new LevelResource(name, ResourceLevel));
-    for (const std::string& name : List(FilePath(FilePathSavedLevel, "unneeded.txt").directory, "txt", false))
+    const std::string savedLevels = FilePath(FilePathSavedLevel, "unneeded.txt").directory;
+    const std::string savedMusic = FilePath(FilePathSavedMusic, "unneeded.txt").directory;
+    // A save cut off part-way leaves its temporary file beside the saved one; it is no use now.
+    os::RemoveLeftoverTemporaries(savedLevels, ".txt");
+    os::RemoveLeftoverTemporaries(savedMusic, ".txt");
+    for (const std::string& name : List(savedLevels, "txt", false))
         AddResource(name, ResourceSavedLevel);
-    for (const std::string& name : List(FilePath(FilePathSavedMusic, "unneeded.txt").directory, "txt", false))
+    for (const std::string& name : List(savedMusic, "txt", false))
         if (LEVEL_MANAGER)
             LEVEL_MANAGER->verseRecorder.LoadVerseFile(name);
     ListFiles(replayLogNames, ReplayLogFolder, "txt", true);

@@ -5,6 +5,7 @@
 
 #include "core/data_file.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -31,6 +32,10 @@ struct LevelObject
     float scale = 1.0f;
     uint32_t space = 0;
 };
+
+// A level is one screen of objects, a few dozen; every object is updated and collided each
+// frame, so a file of far more would stall every frame and is refused whole by its reader.
+constexpr size_t MostLevelObjects = 16384;
 
 // Sorts a level file's blocks, in file order, into the header's values and the object blocks.
 void ReadLevelBlocks(std::vector<DataBlock>&& blocks, LevelHeader& header, std::vector<DataBlock>& objectBlocks);

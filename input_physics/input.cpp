@@ -3,6 +3,7 @@
 
 #include "core/camera.h"
 #include "core/data_file.h"
+#include "core/diagnostics.h"
 #include "core/engine.h"
 #include "core/file_path.h"
 #include "core/game_object.h"
@@ -15,6 +16,7 @@
 #include "input_physics/mouse_interaction.h"
 #include "menus/console.h"
 #include "menus/menu_system.h"
+#include "platform/os/os.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,6 +36,17 @@ constexpr uint32_t DefaultHoldWait = 10;
 constexpr int LeftButton = 0;
 
 const char* const InputLogNameFormat = "InputLog_%m%d_%H%M.txt";
+
+// A log's whole text; one that cannot be read is said on standard error.
+bool ReadLogFile(const std::string& path, std::string& text)
+{
+    std::string problem;
+    if (os::ReadRegularFile(path, MostLogBytes, text, problem))
+        return true;
+    ReportFileProblem(path, problem);
+    return false;
+}
+
 const char* const ReplayCursorArchetype = "Cursor";
 const char* const ReplayEndLevel = "MainMenu";
 // The replay cursor's centre from the mouse's point.
@@ -365,18 +378,19 @@ void Input::StartReplayAtStartup(DataBlock* settings)
         std::string fileName;
         if (!ReadString(settings, "FileName", fileName))
             return;
-        std::ifstream log(FilePath(FilePathLog, fileName + ".txt").fullPath, std::ios::binary);
-        BeginReplay(log);
+        std::string log;
+        if (ReadLogFile(FilePath(FilePathLog, fileName + ".txt").fullPath, log))
+            BeginReplay(log);
         return;
     }
     bool randomFiles = false;
     ReadBool(settings, "PlayRandomFiles", randomFiles);
-    std::ifstream log;
-    if (randomFiles && OpenRandomReplayLog(log))
+    std::string log;
+    if (randomFiles && ReadRandomReplayLog(log))
         BeginReplay(log);
 }
 
-bool Input::OpenRandomReplayLog(std::ifstream& log) const
+bool Input::ReadRandomReplayLog(std::string& text) const
 {
     if (!RESOURCE_MANAGER || RESOURCE_MANAGER->replayLogNames.empty())
         return false;
@@ -384,8 +398,7 @@ bool Input::OpenRandomReplayLog(std::ifstream& log) const
     const size_t count = names.size();
     const size_t drawn = static_cast<size_t>(std::rand() & RandomMax);
     const size_t index = std::min(count * drawn / RandomMax, count - 1);
-    log.open(FilePath(FilePathReplayLog, names[index]).fullPath, std::ios::binary);
-    return log.is_open();
+    return ReadLogFile(FilePath(FilePathReplayLog, names[index]).fullPath, text);
 }
 
 void Input::ReadInputLog(std::istream& in)
@@ -396,10 +409,9 @@ void Input::ReadInputLog(std::istream& in)
     replayStartTime = CORE ? CORE->totalTime : 0.0f;
 }
 
-bool Input::BeginReplay(std::ifstream& log)
+bool Input::BeginReplay(const std::string& text)
 {
-    if (!log.is_open())
-        return false;
+    std::istringstream log(text);
     ReadInputLog(log);
     // A replay always has an event to wait for: a log with none does not start one.
     if (!currentEvent)
@@ -433,8 +445,8 @@ void Input::ReplayStep()
 
     // The log is over: the next one from a restarted game, or, without one to play, the end.
     replayEvents.Clear();
-    std::ifstream log;
-    if (OpenRandomReplayLog(log) && BeginReplay(log))
+    std::string log;
+    if (ReadRandomReplayLog(log) && BeginReplay(log))
     {
         if (LEVEL_MANAGER)
             LEVEL_MANAGER->RestartGame();
@@ -486,8 +498,8 @@ void Input::UpdateReplayCursor()
 
 void Input::StartRandomReplay()
 {
-    std::ifstream log;
-    if (!OpenRandomReplayLog(log) || !BeginReplay(log))
+    std::string log;
+    if (!ReadRandomReplayLog(log) || !BeginReplay(log))
         return;
     if (LEVEL_MANAGER)
         LEVEL_MANAGER->RestartGame();

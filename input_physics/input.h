@@ -105,10 +105,10 @@ private:
     void OpenLogFile();
     float LogTime() const;
     void StartReplayAtStartup(DataBlock* settings);
-    // Opens a random log of Data/ReplayLogs/; false when there is none or it will not open.
-    bool OpenRandomReplayLog(std::ifstream& log) const;
-    // Reads an opened log and sets the replay going; false when it holds no event.
-    bool BeginReplay(std::ifstream& log);
+    // The text of a random log of Data/ReplayLogs/; false when there is none or it cannot be read.
+    bool ReadRandomReplayLog(std::string& text) const;
+    // Reads a log's text and sets the replay going; false when it holds no event.
+    bool BeginReplay(const std::string& text);
     void DispatchReplayEvent(const ReplayEvent& event);
     void UpdateReplayCursor();
 };

@@ -14,6 +14,7 @@
 
 #include "core/vector_math.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -23,6 +24,8 @@ namespace Framework
 {
 
 constexpr char LogSeparator = '=';
+// A log is read whole before its replay: hours of play fit, and a larger file is refused.
+constexpr size_t MostLogBytes = 16 * 1024 * 1024;
 
 enum ReplayEventType
 {

@@ -109,18 +109,6 @@ Result CooperativeLevel::BeginReset(const PresentParameters& parameters, bool fa
     return Result::Ok;
 }
 
-std::string ImageProblem(const std::string& path)
-{
-    const std::string problem = os::FileProblem(path);
-    return problem.empty() ? std::string("not an image the loader reads (") + stbi_failure_reason() + ")" : problem;
-}
-
-bool ReadEffect(const std::string& path, EffectSource& source, std::string& errors)
-{
-    errors = os::FileProblem(path);
-    return errors.empty() && ReadEffectFile(path, source, errors);
-}
-
 int FullMipChainLevels(int width, int height)
 {
     int levels = 1;

@@ -43,14 +43,6 @@ private:
     bool lost = false;
 };
 
-// Why an image file gave no texture, once its decoder has failed on it: the system's words
-// when it will not open, else the decoder's.
-std::string ImageProblem(const std::string& path);
-
-// An effect file split into its programs, or false with the reason in errors: the system's
-// words when the file will not open, else what breaks its format.
-bool ReadEffect(const std::string& path, EffectSource& source, std::string& errors);
-
 // Levels of a full mip chain for an image of this size, halving down to 1 x 1.
 int FullMipChainLevels(int width, int height);
 

@@ -1,6 +1,7 @@
 #include "platform/gfx/gfx_effect_file.h"
 
-#include <fstream>
+#include "platform/os/os.h"
+
 #include <map>
 #include <sstream>
 
@@ -153,15 +154,8 @@ bool ParseEffectText(const std::string& text, EffectSource& effect, std::string&
 
 bool ReadEffectFile(const std::string& path, EffectSource& effect, std::string& errors)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-    {
-        errors = "cannot open";
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseEffectText(text.str(), effect, errors);
+    std::string text;
+    return os::ReadRegularFile(path, kMostEffectFileBytes, text, errors) && ParseEffectText(text, effect, errors);
 }
 
 }  // namespace gfx

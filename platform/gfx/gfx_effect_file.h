@@ -17,6 +17,7 @@
 // 1 the diffuse colour (vec4, from the 32-bit ARGB), 2 the texture coordinate (vec2).
 // Matrices arrive as stored, row by row, so in GLSL "M * v" is the row-vector product.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,11 @@ struct EffectSource
     std::vector<SamplerSetting> samplers;
 };
 
-// False with the reason in errors when the file will not open or its text breaks the format.
-// The backends read effects through ReadEffect (gfx_backends.h), which says why a file will not open.
+// An effect is a few programs of text; a file larger than this is refused rather than read.
+constexpr size_t kMostEffectFileBytes = 4 * 1024 * 1024;
+
+// False with the reason in errors when the file will not open or its text breaks the format:
+// the system's words when it will not open (os::ReadRegularFile), else what breaks the format.
 bool ParseEffectText(const std::string& text, EffectSource& effect, std::string& errors);
 bool ReadEffectFile(const std::string& path, EffectSource& effect, std::string& errors);
 

@@ -794,6 +794,7 @@ public:
         gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limits.maxRenderbufferSize);
         limits.maxViewportWidth = viewport[0];
         limits.maxViewportHeight = viewport[1];
+        prefetch.SetMaxSide(limits.maxTextureSize);
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
         hasDefaultFramebuffer = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         gl.GenVertexArrays(1, &vertexArray);
@@ -975,7 +976,7 @@ public:
         EffectSource source;
         std::string reason;
         auto effect = std::make_unique<GlEffect>(shared);
-        if (!ReadEffect(path, source, reason) || !effect->Build(source, reason))
+        if (!ReadEffectFile(path, source, reason) || !effect->Build(source, reason))
         {
             if (errors)
                 *errors = reason;

@@ -2,8 +2,7 @@
 
 #include "platform/gfx/gfx_backends.h"
 #include "platform/gfx/gfx_effect_file.h"
-
-#include "stb_image.h"
+#include "platform/gfx/gfx_image_decode.h"
 
 #include <cstdio>
 #include <cstring>
@@ -252,17 +251,13 @@ public:
     }
     Texture* CreateTextureFromFile(const std::string& path, std::string* errors) override
     {
-        int width = 0, height = 0, channels = 0;
-        const bool readable = stbi_info(path.c_str(), &width, &height, &channels) != 0;
+        ImageFile file;
+        const bool readable = ReadImageFile(path, kMaxSize, file, errors);
         Record("device", "CreateTextureFromFile", path + (readable ? "" : " failed"));
         if (!readable)
-        {
-            if (errors)
-                *errors = ImageProblem(path);
             return nullptr;
-        }
-        return textures.Keep(
-            std::make_unique<HeadlessTexture>(BaseName(path), width, height, FullMipChainLevels(width, height), false));
+        return textures.Keep(std::make_unique<HeadlessTexture>(BaseName(path), file.width, file.height,
+                                                               FullMipChainLevels(file.width, file.height), false));
     }
     Texture* CreateRenderTarget(int width, int height) override
     {
@@ -283,7 +278,7 @@ public:
     {
         EffectSource source;
         std::string reason;
-        const bool read = ReadEffect(path, source, reason);
+        const bool read = ReadEffectFile(path, source, reason);
         Record("device", "CreateEffectFromFile", path + (read ? "" : " failed"));
         if (!read)
         {

@@ -1,6 +1,7 @@
 #include "platform/gfx/gfx_image_decode.h"
 
 #include "platform/gfx/gfx_backends.h"
+#include "platform/os/os.h"
 
 #include "stb_image.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace gfx
 {
@@ -45,14 +47,26 @@ std::vector<Tap> Taps(int from, int to)
 // A step from a towards b of weight/256, rounded to the nearest.
 int Lerp(int a, int b, int weight) { return a + (((b - a) * weight + 128) >> 8); }
 
+std::string NotAnImage() { return std::string("not an image the loader reads (") + stbi_failure_reason() + ")"; }
+
 }  // namespace
+
+Pixels::Pixels(size_t size) : bytes(static_cast<uint8_t*>(std::calloc(size, 1)), std::free), count(size)
+{
+    if (size > 0 && !bytes)
+        throw std::bad_alloc();
+}
+
+Pixels::Pixels(uint8_t* bytes, size_t size, void (*release)(void*)) : bytes(bytes, release), count(size) {}
+
+bool Pixels::operator==(const Pixels& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
 
 MipChain::Level HalveLevel(const MipChain::Level& level)
 {
     MipChain::Level half;
     half.width = std::max(1, level.width / 2);
     half.height = std::max(1, level.height / 2);
-    half.rgba.resize(static_cast<size_t>(half.width) * half.height * 4);
+    half.rgba = Pixels(static_cast<size_t>(half.width) * half.height * 4);
     const std::vector<Tap> columns = Taps(level.width, half.width);
     const std::vector<Tap> rows = Taps(level.height, half.height);
     const size_t stride = static_cast<size_t>(level.width) * 4;
@@ -76,24 +90,58 @@ MipChain::Level HalveLevel(const MipChain::Level& level)
     return half;
 }
 
-bool DecodeImageFile(const std::string& path, MipChain& chain, std::string* errors)
+bool ReadImageFile(const std::string& path, int maxSide, ImageFile& file, std::string* errors)
+{
+    std::string problem;
+    file = ImageFile();
+    if (!os::ReadRegularFile(path, kMostImageFileBytes, file.bytes, problem))
+    {
+        if (errors)
+            *errors = problem;
+        return false;
+    }
+    // The decoder's reason is kept per thread: it is read here, on the thread that failed.
+    int channels = 0;
+    const auto* bytes = reinterpret_cast<const stbi_uc*>(file.bytes.data());
+    const int length = static_cast<int>(file.bytes.size());
+    if (!stbi_info_from_memory(bytes, length, &file.width, &file.height, &channels))
+    {
+        if (errors)
+            *errors = NotAnImage();
+        return false;
+    }
+    const int limit = std::min(maxSide, kMostImageSide);
+    if (file.width > limit || file.height > limit)
+    {
+        if (errors)
+            *errors = std::to_string(file.width) + " x " + std::to_string(file.height) + " pixels, more than the " +
+                      std::to_string(limit) + " a side may have";
+        return false;
+    }
+    return true;
+}
+
+bool DecodeImageFile(const std::string& path, int maxSide, MipChain& chain, std::string* errors)
 {
     chain.levels.clear();
+    ImageFile file;
+    if (!ReadImageFile(path, maxSide, file, errors))
+        return false;
     int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.bytes.data()),
+                                            static_cast<int>(file.bytes.size()), &width, &height, &channels, 4);
+    file = ImageFile();
     if (!pixels)
     {
-        // The decoder's reason is kept per thread: it is read here, on the thread that failed.
         if (errors)
-            *errors = ImageProblem(path);
+            *errors = NotAnImage();
         return false;
     }
     chain.levels.reserve(static_cast<size_t>(FullMipChainLevels(width, height)));
     MipChain::Level& base = chain.levels.emplace_back();
     base.width = width;
     base.height = height;
-    base.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
-    stbi_image_free(pixels);
+    base.rgba = Pixels(pixels, static_cast<size_t>(width) * height * 4, stbi_image_free);
     while (chain.levels.back().width > 1 || chain.levels.back().height > 1)
         chain.levels.push_back(HalveLevel(chain.levels.back()));
     return true;
@@ -116,6 +164,12 @@ ImagePrefetch::FileStamp ImagePrefetch::StampOf(const std::string& path)
         return FileStamp{};
     return FileStamp{static_cast<int64_t>(status.st_size),
                      static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+void ImagePrefetch::SetMaxSide(int pixels)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    maxSide = pixels;
 }
 
 void ImagePrefetch::Start(const std::vector<std::string>& paths, unsigned workers)
@@ -142,10 +196,11 @@ void ImagePrefetch::Work()
             return;
         Job& job = jobs[next++];
         job.state = State::Decoding;
+        const int side = maxSide;
         lock.unlock();
         // Only this worker touches the job until it is marked ready; the table itself never grows.
         job.stamp = StampOf(job.path);
-        job.decoded = DecodeImageFile(job.path, job.chain, &job.errors);
+        job.decoded = DecodeImageFile(job.path, side, job.chain, &job.errors);
         lock.lock();
         job.state = State::Ready;
         ready.notify_all();
@@ -175,7 +230,7 @@ bool ImagePrefetch::Take(const std::string& path, MipChain& chain, std::string* 
             }
         }
     }
-    return DecodeImageFile(path, chain, errors);
+    return DecodeImageFile(path, maxSide, chain, errors);
 }
 
 }  // namespace gfx

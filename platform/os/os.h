@@ -10,6 +10,7 @@
 //
 // Paths given to the file operations may use '\' or '/' as separators; both mean '/'.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -209,9 +210,19 @@ bool DeleteFile(const std::string& path);
 // and only then take the old file's name. A failure (no folder, no permission, a full disk) or
 // a crash at any point leaves the old file as it was; false on failure.
 bool ReplaceFileContents(const std::string& path, const std::string& contents);
+// Removes what ReplaceFileContents leaves behind when the process dies part-way: its temporary
+// files beside the names in the folder that end in extension ("Segment0.txt.Ab12Cd" for ".txt").
+// Nothing else is touched. The number of files removed.
+int RemoveLeftoverTemporaries(const std::string& folder, const std::string& extension);
 // Why a file cannot be opened for reading, or a folder listed, in the system's words ("No
-// such file or directory", "Permission denied"); empty when it can.
+// such file or directory", "Permission denied", "Is a directory"); empty when it can. Only a
+// regular file can be read, and the look never waits: a named pipe or a device in a file's
+// place is "not a regular file".
 std::string FileProblem(const std::string& path);
 std::string FolderProblem(const std::string& path);
+// Reads a whole regular file of at most maxBytes into contents, never waiting for a writer.
+// False with the reason (as FileProblem gives it, or "larger than N bytes") and contents empty
+// otherwise.
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& contents, std::string& problem);
 
 }  // namespace os

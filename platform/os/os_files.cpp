@@ -3,10 +3,12 @@
 #include "platform/os/os.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include <dirent.h>
@@ -20,6 +22,9 @@ namespace os
 {
 namespace
 {
+
+// The file holds a few lines; anything far beyond that is not one.
+constexpr size_t kMostUserDirsBytes = 64 * 1024;
 
 std::string WithSlashes(std::string path)
 {
@@ -78,10 +83,20 @@ std::string DocumentsFromUserDirs(const std::string& home)
     std::string configHome = Environment("XDG_CONFIG_HOME");
     if (configHome.empty() || configHome.front() != '/')
         configHome = home + "/.config";
-    std::ifstream file(configHome + "/user-dirs.dirs");
+    const std::string path = configHome + "/user-dirs.dirs";
+    std::string text;
+    std::string problem;
+    if (!ReadRegularFile(path, kMostUserDirsBytes, text, problem))
+    {
+        // Most desktops have none; anything else in its place is worth a word.
+        if (problem != std::strerror(ENOENT))
+            std::fprintf(stderr, "%s: %s; the Documents folder is found without it\n", path.c_str(), problem.c_str());
+        return std::string();
+    }
+    std::istringstream lines(std::move(text));
     std::string line;
     std::string found;
-    while (std::getline(file, line))
+    while (std::getline(lines, line))
     {
         std::string_view rest(line);
         while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
@@ -116,6 +131,43 @@ void SyncFolder(const std::string& folder)
         return;
     fsync(descriptor);
     close(descriptor);
+}
+
+// Opens a file for reading only when it is a regular file. The open never blocks: a named pipe
+// opened without O_NONBLOCK waits for a writer, and a blocked open ignores the quit request.
+// -1 with the reason otherwise.
+int OpenRegularFile(const std::string& path, std::string& problem)
+{
+    problem.clear();
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0)
+    {
+        problem = std::strerror(errno);
+        return -1;
+    }
+    struct stat status;
+    if (fstat(file, &status) != 0)
+        problem = std::strerror(errno);
+    else if (S_ISDIR(status.st_mode))
+        problem = std::strerror(EISDIR);
+    else if (!S_ISREG(status.st_mode))
+        problem = "not a regular file";
+    if (problem.empty())
+        return file;
+    close(file);
+    return -1;
+}
+
+// The name mkstemp gives for "<name>.XXXXXX": six letters or digits after the point.
+bool IsTemporaryOf(std::string_view name, std::string_view extension)
+{
+    constexpr size_t suffix = 7;
+    if (name.size() <= extension.size() + suffix || name[name.size() - suffix] != '.')
+        return false;
+    const std::string_view random = name.substr(name.size() - suffix + 1);
+    const std::string_view target = name.substr(0, name.size() - suffix);
+    return target.ends_with(extension) &&
+           std::all_of(random.begin(), random.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 std::string WithoutTrailingSlash(std::string path)
@@ -200,15 +252,33 @@ bool ReplaceFileContents(const std::string& path, const std::string& contents)
     return true;
 }
 
+int RemoveLeftoverTemporaries(const std::string& folder, const std::string& extension)
+{
+    const std::string path = WithoutTrailingSlash(WithSlashes(folder));
+    DIR* directory = opendir(path.c_str());
+    if (directory == nullptr)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = readdir(directory))
+    {
+        if (!IsTemporaryOf(entry->d_name, extension))
+            continue;
+        const std::string file = path + "/" + entry->d_name;
+        struct stat status;
+        if (lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) && unlink(file.c_str()) == 0)
+            ++removed;
+    }
+    closedir(directory);
+    return removed;
+}
+
 std::string FileProblem(const std::string& path)
 {
-    const int file = open(WithSlashes(path).c_str(), O_RDONLY);
-    if (file < 0)
-        return std::strerror(errno);
-    struct stat status;
-    const bool folder = fstat(file, &status) == 0 && S_ISDIR(status.st_mode);
-    close(file);
-    return folder ? std::strerror(EISDIR) : std::string();
+    std::string problem;
+    const int file = OpenRegularFile(WithSlashes(path), problem);
+    if (file >= 0)
+        close(file);
+    return problem;
 }
 
 std::string FolderProblem(const std::string& path)
@@ -218,6 +288,45 @@ std::string FolderProblem(const std::string& path)
         return std::strerror(errno);
     closedir(directory);
     return std::string();
+}
+
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& contents, std::string& problem)
+{
+    contents.clear();
+    const int file = OpenRegularFile(WithSlashes(path), problem);
+    if (file < 0)
+        return false;
+    struct stat status;
+    bool tooLarge = true;
+    if (fstat(file, &status) == 0 && static_cast<uintmax_t>(status.st_size) <= maxBytes)
+    {
+        // The file may grow while it is read: one byte past the bound is enough to refuse it.
+        contents.resize(static_cast<size_t>(status.st_size) + 1);
+        size_t got = 0;
+        while (got <= maxBytes)
+        {
+            if (got == contents.size())
+                contents.resize(std::min(maxBytes + 1, std::max<size_t>(4096, got * 2)));
+            const ssize_t step = read(file, contents.data() + got, contents.size() - got);
+            if (step < 0 && errno == EINTR)
+                continue;
+            if (step < 0)
+                problem = std::strerror(errno);
+            if (step <= 0)
+                break;
+            got += static_cast<size_t>(step);
+        }
+        tooLarge = got > maxBytes;
+        contents.resize(got);
+    }
+    close(file);
+    if (problem.empty() && tooLarge)
+        problem = "larger than " + std::to_string(maxBytes) + " bytes";
+    if (problem.empty())
+        return true;
+    contents.clear();
+    contents.shrink_to_fit();
+    return false;
 }
 
 }  // namespace os

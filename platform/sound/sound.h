@@ -108,9 +108,14 @@ public:
     void Term();
     Result SetBasePath(const char* path);
 
-    // Reads a whole file into memory; empty result and false when it is found nowhere. `path`,
-    // when given, gets where the file was read, or else where it belongs (the base path).
-    bool ReadWholeFile(const std::string& fileName, std::vector<char>& contents, std::string* path = nullptr) const;
+    // Banks are small text: a file larger than this is refused rather than read.
+    static constexpr size_t kMostFileBytes = 4 * 1024 * 1024;
+
+    // Reads a whole regular file of at most kMostFileBytes into memory; empty result and false
+    // when there is none. `path`, when given, gets where the file was read, or else where it
+    // belongs (the base path); `problem` why it was not read (static text).
+    bool ReadWholeFile(const std::string& fileName, std::vector<char>& contents, std::string* path = nullptr,
+                       std::string_view* problem = nullptr) const;
 
 private:
     bool initialized = false;

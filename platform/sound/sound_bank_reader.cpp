@@ -466,8 +466,9 @@ private:
         if (command == "cue")
         {
             uint32_t bar = 0;
+            // Compared in bars: the bar's tick would overflow for a bar far past the end.
             if (words.size() != 2 || !ParseUnsigned(words[1], bar) || bar < 1 ||
-                bar * segment->ticksPerBar > segment->lengthTicks)
+                bar > segment->lengthTicks / segment->ticksPerBar)
                 return Warn(line.number, "cue needs a bar count within the segment");
             segment->events.push_back(MusicEvent{.tick = bar * segment->ticksPerBar, .kind = MusicEventKind::Cue});
         }

@@ -179,8 +179,9 @@ Result LoadBank(const char* fileName, int32_t poolId, uint32_t& bankId, BankProb
     try
     {
         std::vector<char> text;
-        if (!stream::ReadWholeFile(fileName, text, problem != nullptr ? &problem->path : nullptr))
-            return refuse(Result::FileNotFound, "not found");
+        std::string_view unread;
+        if (!stream::ReadWholeFile(fileName, text, problem != nullptr ? &problem->path : nullptr, &unread))
+            return refuse(Result::FileNotFound, unread);
         bank = memory::New<Bank>();
         if (bank == nullptr)
             return refuse(Result::InsufficientMemory, kOutOfMemory);

@@ -1,8 +1,12 @@
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_stream.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sound
 {
@@ -22,13 +26,47 @@ StreamManager& Streams()
     return streams;
 }
 
-bool ReadFileAt(const std::string& path, std::vector<char>& contents)
+// Only a regular file is read, and its open never waits: a named pipe opened for reading waits
+// for a writer, and a folder opened as a stream throws on its first read. Null on success, else
+// why not.
+const char* ReadFileAt(const std::string& path, std::vector<char>& contents)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    contents.clear();
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0)
+        return errno == ENOENT || errno == ENOTDIR ? "not found" : "cannot be opened";
+    const char* problem = nullptr;
+    struct stat status;
+    if (fstat(file, &status) != 0 || S_ISDIR(status.st_mode))
+        problem = "a folder, not a file";
+    else if (!S_ISREG(status.st_mode))
+        problem = "not a regular file";
+    else if (static_cast<uintmax_t>(status.st_size) > BlockingFileIo::kMostFileBytes)
+        problem = "larger than a bank may be";
+    else
+    {
+        // One byte past the bound is read when the file grows meanwhile, and refuses it.
+        contents.resize(static_cast<size_t>(status.st_size) + 1);
+        size_t got = 0;
+        while (got < contents.size())
+        {
+            const ssize_t step = read(file, contents.data() + got, contents.size() - got);
+            if (step < 0 && errno == EINTR)
+                continue;
+            if (step < 0)
+                problem = "cannot be read";
+            if (step <= 0)
+                break;
+            got += static_cast<size_t>(step);
+            if (got == contents.size() && got <= BlockingFileIo::kMostFileBytes)
+                contents.resize(std::min(BlockingFileIo::kMostFileBytes + 1, 2 * got));
+        }
+        if (problem == nullptr && got > BlockingFileIo::kMostFileBytes)
+            problem = "larger than a bank may be";
+        contents.resize(problem == nullptr ? got : 0);
+    }
+    close(file);
+    return problem;
 }
 
 }  // namespace
@@ -98,28 +136,35 @@ Result BlockingFileIo::SetBasePath(const char* path)
     return Result::Success;
 }
 
-bool BlockingFileIo::ReadWholeFile(const std::string& fileName, std::vector<char>& contents, std::string* path) const
+bool BlockingFileIo::ReadWholeFile(const std::string& fileName, std::vector<char>& contents, std::string* path,
+                                   std::string_view* problem) const
 {
     contents.clear();
     if (path != nullptr)
         *path = basePath + fileName;
+    if (problem != nullptr)
+        *problem = "not found";
     if (!initialized || fileName.empty() || fileName.find("..") != std::string::npos || fileName.front() == '/')
         return false;
     const std::string& language = Streams().language;
     const std::string inLanguage = basePath + language + "/" + fileName;
-    if (!language.empty() && ReadFileAt(inLanguage, contents))
+    if (!language.empty() && ReadFileAt(inLanguage, contents) == nullptr)
     {
         if (path != nullptr)
             *path = inLanguage;
         return true;
     }
-    return ReadFileAt(basePath + fileName, contents);
+    const char* why = ReadFileAt(basePath + fileName, contents);
+    if (why != nullptr && problem != nullptr)
+        *problem = why;
+    return why == nullptr;
 }
 
 namespace stream
 {
 
-bool ReadWholeFile(const std::string& fileName, std::vector<char>& contents, std::string* path)
+bool ReadWholeFile(const std::string& fileName, std::vector<char>& contents, std::string* path,
+                   std::string_view* problem)
 {
     StreamManager& streams = Streams();
     if (!streams.exists || streams.resolver == nullptr)
@@ -128,7 +173,7 @@ bool ReadWholeFile(const std::string& fileName, std::vector<char>& contents, std
             *path = fileName;
         return false;
     }
-    return streams.resolver->ReadWholeFile(fileName, contents, path);
+    return streams.resolver->ReadWholeFile(fileName, contents, path, problem);
 }
 
 }  // namespace stream

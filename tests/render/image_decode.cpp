@@ -25,10 +25,13 @@ gfx::MipChain::Level Grey(int width, int height, const std::vector<uint8_t>& val
     gfx::MipChain::Level level;
     level.width = width;
     level.height = height;
-    for (uint8_t value : values)
-        level.rgba.insert(level.rgba.end(), 4, value);
+    level.rgba = gfx::Pixels(values.size() * 4);
+    for (size_t i = 0; i < level.rgba.size(); ++i)
+        level.rgba.data()[i] = values[i / 4];
     return level;
 }
+
+std::vector<uint8_t> Bytes(const gfx::Pixels& pixels) { return std::vector<uint8_t>(pixels.begin(), pixels.end()); }
 
 std::vector<uint8_t> Values(const gfx::MipChain::Level& level)
 {
@@ -113,16 +116,16 @@ TEST(ImageDecode, HalvingReadsTheLevelAboveAtEachPixelsCentre)
 TEST(ImageDecode, AFileGivesItsPixelsAndEveryLevelDownToOnePixel)
 {
     gfx::MipChain chain;
-    ASSERT_TRUE(gfx::DecodeImageFile("Data/Images/TestAtlas.png", chain, nullptr));
+    ASSERT_TRUE(gfx::DecodeImageFile("Data/Images/TestAtlas.png", gfx::kMostImageSide, chain, nullptr));
     gfx::Image image;
     ASSERT_TRUE(gfx::LoadImage("Data/Images/TestAtlas.png", image));
     ASSERT_EQ(chain.levels.size(), 8u);
-    EXPECT_EQ(chain.levels[0].rgba, image.rgba);
+    EXPECT_EQ(Bytes(chain.levels[0].rgba), image.rgba);
     for (size_t level = 1; level < chain.levels.size(); ++level)
     {
         EXPECT_EQ(chain.levels[level].width, std::max(1, chain.levels[level - 1].width / 2));
         EXPECT_EQ(chain.levels[level].height, std::max(1, chain.levels[level - 1].height / 2));
-        EXPECT_EQ(chain.levels[level].rgba, gfx::HalveLevel(chain.levels[level - 1]).rgba);
+        EXPECT_EQ(Bytes(chain.levels[level].rgba), Bytes(gfx::HalveLevel(chain.levels[level - 1]).rgba));
     }
     EXPECT_EQ(chain.levels.back().width, 1);
     EXPECT_EQ(chain.levels.back().height, 1);
@@ -132,11 +135,11 @@ TEST(ImageDecode, FilesThatAreNoPictureSayWhy)
 {
     gfx::MipChain chain;
     std::string errors;
-    EXPECT_FALSE(gfx::DecodeImageFile("Data/Images/NoSuchImage.png", chain, &errors));
+    EXPECT_FALSE(gfx::DecodeImageFile("Data/Images/NoSuchImage.png", gfx::kMostImageSide, chain, &errors));
     EXPECT_EQ(errors, "No such file or directory");
     const fs::path broken = fs::temp_directory_path() / "halvendrift-decode-broken.png";
     std::ofstream(broken) << "\x89PNG not really";
-    EXPECT_FALSE(gfx::DecodeImageFile(broken.string(), chain, &errors));
+    EXPECT_FALSE(gfx::DecodeImageFile(broken.string(), gfx::kMostImageSide, chain, &errors));
     EXPECT_TRUE(errors.starts_with("not an image the loader reads")) << errors;
     EXPECT_TRUE(chain.levels.empty());
     fs::remove(broken);
@@ -153,7 +156,7 @@ TEST_F(ImagePrefetchTest, EveryListedFileIsTakenAsItDecodes)
         gfx::MipChain taken, direct;
         std::string errors;
         ASSERT_TRUE(prefetch.Take(*path, taken, &errors)) << errors;
-        ASSERT_TRUE(gfx::DecodeImageFile(*path, direct, nullptr));
+        ASSERT_TRUE(gfx::DecodeImageFile(*path, gfx::kMostImageSide, direct, nullptr));
         EXPECT_TRUE(SameChain(taken, direct)) << *path;
     }
 }
@@ -170,7 +173,7 @@ TEST_F(ImagePrefetchTest, AFileChangedOrTakenAgainIsReadAfresh)
     gfx::MipChain rewritten;
     ASSERT_TRUE(prefetch.Take(paths[5], rewritten, nullptr));
     EXPECT_EQ(rewritten.levels[0].width, 9);
-    EXPECT_EQ(rewritten.levels[0].rgba, Picture(9, 5, 200).rgba);
+    EXPECT_EQ(Bytes(rewritten.levels[0].rgba), Picture(9, 5, 200).rgba);
 
     fs::remove(paths[7]);
     gfx::MipChain missing;
@@ -182,7 +185,7 @@ TEST_F(ImagePrefetchTest, AFileChangedOrTakenAgainIsReadAfresh)
     gfx::MipChain again, unlisted, direct;
     ASSERT_TRUE(prefetch.Take(paths[0], again, nullptr));
     EXPECT_TRUE(SameChain(first, again));
-    ASSERT_TRUE(gfx::DecodeImageFile("Data/Images/TestAtlas.png", direct, nullptr));
+    ASSERT_TRUE(gfx::DecodeImageFile("Data/Images/TestAtlas.png", gfx::kMostImageSide, direct, nullptr));
     ASSERT_TRUE(prefetch.Take("Data/Images/TestAtlas.png", unlisted, nullptr));
     EXPECT_TRUE(SameChain(unlisted, direct));
 }
