@@ -2,6 +2,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/sound_ids.h"
+#include "core/diagnostics.h"
 #include "core/engine.h"
 #include "core/file_path.h"
 #include "core/game_object.h"
@@ -19,7 +20,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -287,9 +287,11 @@ void VerseRecorder::LoadVerseFile(const std::string& fileName)
 {
     const FilePath path(FilePathSavedMusic, fileName);
     // Only plain files: a pipe of that name would hold the start-up until someone wrote to it.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path.fullPath, error))
+    if (const std::string problem = os::FileProblem(path.fullPath); !problem.empty())
+    {
+        ReportFileProblem(path.fullPath, problem);
         return;
+    }
     std::ifstream in(path.fullPath, std::ios::binary);
     if (!in)
         return;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <random>
 
@@ -197,6 +198,30 @@ TEST(SoundSetup, BankErrorsAreReportedAndHarmless)
     EXPECT_EQ("not found", problem.reason);
 }
 
+// Either of the game's banks made a folder, or given a folder inside: the game plays on in
+// silence and says why, rather than the stream's exception ending it.
+TEST(SoundSetup, ABankThatIsAFolderIsSilenceWithAReason)
+{
+    for (const char* bank : {"Init.bnk", "Default_SoundBank.bnk"})
+    {
+        SCOPED_TRACE(bank);
+        Framework::Testing::TemporaryFolder folder;
+        folder.Write("Init.bnk", "soundbank 1\n");
+        folder.Write("Default_SoundBank.bnk", "soundbank 1\n");
+        std::filesystem::remove(folder.path / bank);
+        std::filesystem::create_directories(folder.path / bank / "inside");
+        testing::internal::CaptureStderr();
+        {
+            SoundSession session(folder.path.string() + "/");
+            EXPECT_EQ(std::string(bank) == "Init.bnk" ? session.initBank : session.defaultBank,
+                      sound::Result::FileNotFound);
+            EXPECT_LT(Peak(session.Render(Seconds(0.1))), 1e-4);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "sound bank " + folder.path.string() + "/" + bank + ": a folder, not a file\n");
+    }
+}
+
 // The heap running dry at any point while a bank is read: the bank is refused as a whole, and
 // read again later it loads with everything it declares.
 TEST(SoundSetup, BankThatRunsOutOfMemoryIsRefusedWhole)
@@ -361,6 +386,49 @@ TEST(SoundSetup, UnreadableStatementsAreSkippedAndTheRestLoads)
     EXPECT_EQ(sound::Result::Success, sound::PostTrigger(0x4, Object));
     session.Render(Seconds(2.5));
     EXPECT_EQ(2u, Heard().size());  // a bar at 0 s and at 2 s
+}
+
+// A cue stands on one of the segment's bar lines: bars 1 to 8 of an 8-bar segment. Bars past
+// the end are refused, however far: bar 1118482 of 3840 ticks would wrap around 32 bits to tick
+// 3584, inside the first bar.
+TEST(SoundSetup, CuesPastTheEndOfTheSegmentAreRefused)
+{
+    SoundSession session("Data/Audio/", sound::Output::Offline, false);  // banks live in the engine's memory
+    struct Case
+    {
+        const char* bar;
+        bool kept;
+    };
+    const Case cases[] = {{"1", true},        {"8", true},           {"9", false},          {"0", false},
+                          {"1118482", false}, {"2236963", false},    {"4294967295", false}, {"4294967296", false}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.bar);
+        sound::BankNames names;
+        sound::Bank bank;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(sound::ParseBank(std::string("soundbank 1\n"
+                                                 "segment Song tempo 120 meter 4/4 grid 1/4 bars 8\n"
+                                                 "  cue ") +
+                                         test.bar + "\nend\n",
+                                     "cues.bnk", names, bank));
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(1u, bank.segments.size());
+        std::vector<uint32_t> cues;
+        for (const sound::MusicEvent& event : bank.segments[0].events)
+            if (event.kind == sound::MusicEventKind::Cue)
+                cues.push_back(event.tick);
+        if (test.kept)
+        {
+            EXPECT_EQ(cues, std::vector<uint32_t>{static_cast<uint32_t>(std::stoul(test.bar)) * 3840});
+            EXPECT_EQ(said, "");
+        }
+        else
+        {
+            EXPECT_TRUE(cues.empty());
+            EXPECT_EQ(said, "sound bank cues.bnk:3: cue needs a bar count within the segment\n");
+        }
+    }
 }
 
 // Note names as a bank writes them: the octave runs from -1 (C-1 is key 0) to 9 (G9 is key 127).

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -149,6 +151,45 @@ TEST_F(FolderFiles, DeleteFileRemovesFilesOnly)
     EXPECT_FALSE(os::DeleteFile(Path("gone.txt")));
     EXPECT_FALSE(os::DeleteFile(Path("kept")));
     EXPECT_TRUE(std::filesystem::is_directory(Path("kept")));
+}
+
+// Only a regular file is read, at most the bound and never a byte more, and nothing waits: a
+// named pipe with no writer is refused at once.
+TEST_F(FolderFiles, ReadRegularFileReadsPlainFilesUpToItsBound)
+{
+    folder.Write("small.txt", "abc");
+    folder.Write("bound.txt", std::string(4096, 'x'));
+    folder.Write("over.txt", std::string(4097, 'x'));
+    ASSERT_TRUE(os::CreateDirectory(Path("folder.txt")));
+    ASSERT_EQ(mkfifo(Path("pipe.txt").c_str(), 0644), 0);
+    std::filesystem::create_symlink("loop.txt", Path("loop.txt"));
+    struct Case
+    {
+        const char* name;
+        const char* problem;  // null: read
+        size_t size;
+    };
+    const Case cases[] = {
+        {"small.txt", nullptr, 3},
+        {"bound.txt", nullptr, 4096},
+        {"over.txt", "larger than 4096 bytes", 0},
+        {"missing.txt", "No such file or directory", 0},
+        {"folder.txt", "Is a directory", 0},
+        {"pipe.txt", "not a regular file", 0},
+        {"loop.txt", "Too many levels of symbolic links", 0},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        std::string contents = "left over";
+        std::string problem;
+        EXPECT_EQ(os::ReadRegularFile(Path(test.name), 4096, contents, problem), test.problem == nullptr);
+        EXPECT_EQ(problem, test.problem ? test.problem : "");
+        EXPECT_EQ(contents.size(), test.size);
+        // Whether it opens at all: a file over the bound does.
+        const bool opens = test.problem == nullptr || std::string(test.problem).starts_with("larger");
+        EXPECT_EQ(os::FileProblem(Path(test.name)), opens ? "" : test.problem);
+    }
 }
 
 TEST(CurrentDirectory, IsTheProcessWorkingDirectory)

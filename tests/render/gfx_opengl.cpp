@@ -1,6 +1,8 @@
 // The OpenGL backend of the graphics layer, drawn offscreen and read back.
 
+#include "picture_files.h"
 #include "render_test_support.h"
+#include "test_host.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,25 @@ TEST_F(OpenGlDevice, TexturesKeepTheImageSizeWithAFullMipChain)
     EXPECT_TRUE(errors.starts_with("not an image the loader reads")) << errors;
     std::filesystem::remove(broken);
     device->ReleaseTexture(atlas);
+}
+
+// A picture of a few bytes that declares itself 16000 pixels square is refused on its header,
+// whether it was read ahead or asked for at once, before a byte of it is decoded.
+TEST_F(OpenGlDevice, APictureLargerThanATextureMayBeIsRefusedOnItsHeader)
+{
+    Framework::Testing::TemporaryFolder folder;
+    folder.Write("Vast.png", Framework::Testing::PngDeclaringSize(16000, 16000));
+    folder.Write("Tall.png", Framework::Testing::PngDeclaringSize(1, 9000));
+    const std::string vast = (folder.path / "Vast.png").string();
+    const std::string tall = (folder.path / "Tall.png").string();
+    device->PrefetchImages({vast});
+    for (const std::string& path : {vast, vast, tall})
+    {
+        std::string errors;
+        EXPECT_EQ(device->CreateTextureFromFile(path, &errors), nullptr);
+        EXPECT_EQ(errors, path == vast ? "16000 x 16000 pixels, more than the 8192 a side may have"
+                                       : "1 x 9000 pixels, more than the 8192 a side may have");
+    }
 }
 
 // Frame k of the strip lies k x (24 + 8) pixels right of frame 0; the quad shows exactly
