@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 namespace gfx
@@ -51,7 +52,9 @@ std::string NotAnImage() { return std::string("not an image the loader reads (")
 
 }  // namespace
 
-Pixels::Pixels(size_t size) : bytes(static_cast<uint8_t*>(std::calloc(size, 1)), std::free), count(size)
+void Pixels::Free(void* allocated) { std::free(allocated); }
+
+Pixels::Pixels(size_t size) : bytes(static_cast<uint8_t*>(std::calloc(size, 1)), &Pixels::Free), count(size)
 {
     if (size > 0 && !bytes)
         throw std::bad_alloc();

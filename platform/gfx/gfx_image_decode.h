@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,7 +36,9 @@ public:
     bool operator==(const Pixels& other) const;
 
 private:
-    std::unique_ptr<uint8_t, void (*)(void*)> bytes{nullptr, std::free};
+    static void Free(void* allocated);
+
+    std::unique_ptr<uint8_t, void (*)(void*)> bytes{nullptr, &Pixels::Free};
     size_t count = 0;
 };
 
