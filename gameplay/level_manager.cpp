@@ -275,6 +275,13 @@ void LevelManager::UnloadLevel()
         MENUS->CloseMenu("ConfirmMenu");
     }
 
+    // A verse's end that was still due belongs to it: it would end whatever level came next.
+    if (GAME_LOGIC)
+    {
+        GAME_LOGIC->levelFinishPending = false;
+        GAME_LOGIC->levelFinishTimer = 0.0f;
+    }
+
     if (PARTICLES)
         PARTICLES->KillAllParticles();
 

@@ -63,7 +63,8 @@ void RequiredBlockBehavior::Hit(const MessageCollision& collision)
     ++GAME_LOGIC->requiredHitsThisDrop;
     StopColliding(*owner);
     AnimateBlockHit(*owner, actions, RequiredSettleSeconds);
-    if (GameObject* sparkle = CreateNamedObject("Sparkle", owner->space))
+    // Listed with the level, so that leaving it mid-drop takes the sparkle along.
+    if (GameObject* sparkle = CreateListedObject("Sparkle", owner->space, owner->space, false))
         if (const Transform* transform = owner->GetTransform())
         {
             PlaceObject(*sparkle, transform->x, transform->y);
