@@ -138,6 +138,9 @@ void BallBehavior::OnMessage(Message* message)
 
 void BallBehavior::Drop()
 {
+    // The game logic counts each drop afresh, so a ball already outside the view (placed
+    // there, or never reset since) reports again for this drop.
+    offscreenSent = false;
     if (Body* body = owner->GetBody())
     {
         body->hasGravity = true;

@@ -173,6 +173,29 @@ TEST_F(LayerCompletion, WinningTheLayerDropsItsBallOutOfTheViewAndFinishesIt)
     EXPECT_EQ(BallStartY, Place(BallOn(SpaceLayer1)).y);  // reset at once
 }
 
+// A ball that its level places outside the view has left it before any drop: every drop
+// counts it once with the ball that falls, so the layer is finished and the ball goes back.
+TEST_F(LayerCompletion, ABallOutsideTheViewFromTheStartCountsInEveryDrop)
+{
+    StartLevel(Placed("Ball", 0.0f, BallStartY, SpaceLayer1) + Placed("Ball", 0.0f, -600.0f, SpaceLayer1));
+    ASSERT_EQ(2u, GAME_LOGIC->ballsPerLayer[SpaceLayer1]);
+    GameObject* ball = BallOn(SpaceLayer1);
+    ASSERT_EQ(BallStartY, Place(ball).y);
+    Frames(10);
+    EXPECT_EQ(0u, probe->Count(MessageIdBallReset)) << "the ball outside settles a drop that did not happen";
+
+    for (size_t drop = 1; drop <= 2; ++drop)
+    {
+        SCOPED_TRACE("drop " + std::to_string(drop));
+        ASSERT_NO_FATAL_FAILURE(DropAndSettle(ball));
+        EXPECT_EQ(drop, probe->Count(MessageIdBallReset));
+        EXPECT_EQ(drop, probe->Count(MessageIdLayerFinished));
+        EXPECT_EQ(BallStartY, Place(ball).y);
+        EXPECT_TRUE(INPUT->playInputEnabled);
+    }
+    EXPECT_TRUE(LEVEL_MANAGER->layers[SpaceLayer1].finished);
+}
+
 // Letters of glyph text ride on their text object, paused or not, with its alpha.
 TEST_F(LayerCompletion, AttachedObjectsFollowTheirParentEvenWhilePaused)
 {
