@@ -193,7 +193,10 @@ void LevelManager::LoadLevel(const std::string& name)
         GameObject* title = CreateNamedObject(TitleOf(name), SpaceLayer1);
         for (GameObject* object : {overlay, title})
             if (object)
+            {
                 AddToSpawnedObjectList(object->id, true, SpaceBackground);
+                layers[SpaceBackground].spawnedObjects.tail->levelStart = true;
+            }
         PostMusicEvent(TitleStingEvent);
         AnimateTitle(IdOf(title), IdOf(overlay));
     }

@@ -25,6 +25,9 @@ struct SpawnedObjectNode
 {
     uint32_t objectId = 0;
     bool saveable = false;  // the level save writes the object
+    // Made for the level's start (its title and overlay): saveable only for the saved state,
+    // since the editor's saves would make the level show them for good.
+    bool levelStart = false;
     SpawnedObjectNode* next = nullptr;
     SpawnedObjectNode* prev = nullptr;
 };
@@ -103,7 +106,7 @@ private:
     void CreateLevelObjects(LevelResource& level, bool saveable, int32_t requiredCounts[SpaceCount]);
     void ShowLayer(uint32_t space, float alpha, bool running);
     void StepLayer(uint32_t from, uint32_t to);
-    std::string LevelText() const;
+    std::string LevelText(bool withLevelStart) const;
 };
 
 extern LevelManager* LEVEL_MANAGER;

@@ -39,7 +39,7 @@ LevelObject Describe(const GameObject& object)
 
 }  // namespace
 
-std::string LevelManager::LevelText() const
+std::string LevelManager::LevelText(bool withLevelStart) const
 {
     std::ostringstream out;
     out.imbue(std::locale::classic());
@@ -47,7 +47,7 @@ std::string LevelManager::LevelText() const
                            GAME_LOGIC->chargeIncrement});
     for (const LayerState& layer : layers)
         for (const SpawnedObjectNode* node = layer.spawnedObjects.head; node; node = node->next)
-            if (node->saveable)
+            if (node->saveable && (withLevelStart || !node->levelStart))
                 if (const GameObject* object = FACTORY->GetObjectById(node->objectId))
                     WriteLevelObject(out, Describe(*object));
     return out.str();
@@ -61,7 +61,8 @@ bool LevelManager::SaveLevel(bool dataFolder, bool copy)
         os::CreateDirectory(path.directory);
     // The old file stays whole unless the new one is written completely. The player is told
     // nothing, as with every failure; the developer saving a level hears of it here.
-    if (os::ReplaceFileContents(path.fullPath, LevelText()))
+    // The editor's saves into the game's own levels leave out what the level's start shows.
+    if (os::ReplaceFileContents(path.fullPath, LevelText(!dataFolder)))
         return true;
     std::cerr << "Halvendrift: the level could not be saved to " << path.fullPath << "\n";
     return false;

@@ -123,18 +123,45 @@ TEST_F(SaveInEngine, TheSaveWritesEverySaveableObjectRoundedAndTheNextStartReads
     EXPECT_FLOAT_EQ(GAME_LOGIC->chargeMax, 2.5f);
 }
 
-TEST_F(SaveInEngine, TheTitleAndOverlayAreSavedInTheirFirstSecondsAndAnEmptyLevelIsItsHeader)
+// The title and the overlay that the level's start shows are listed saveable for their first
+// seconds. The editor's saves write the level as it ships, so they leave them out: the next
+// start would show them over the level for good. The saved state keeps them.
+TEST_F(SaveInEngine, TheStartsTitleAndOverlayAreLeftOutOfTheEditorsSavesAndAnEmptyLevelIsItsHeader)
 {
+    const std::string shipped = ReadWholeFile(Levels() / "Alpha.txt");
     LEVEL_MANAGER->GoToLevel("Alpha");
+    LEVEL_MANAGER->verseRecorder.musicId = 3;
+    ASSERT_NE(nullptr, engine.Find("Overlay"));
+    ASSERT_NE(nullptr, engine.Find("Verse4Title"));
     (new MessageSaveLevelEdit(false))->Post();
     engine.Frame();
-    std::vector<DataBlock> blocks = ReadBlockFile((Levels() / "Alpha.txt").string());
+    (new MessageSaveLevelEdit(true))->Post();
+    (new MessageSaveLevel())->Post();
+    engine.Frame();
+    for (const char* file : {"Alpha.txt", "AlphaCopy.txt"})
+    {
+        SCOPED_TRACE(file);
+        std::vector<std::string> names;
+        for (const DataBlock& block : ReadBlockFile((Levels() / file).string()))
+            names.push_back(block.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"AudioInfo", "ChargeInfo", "Thing", "Thing", "Bare", "Thing"}));
+    }
+    EXPECT_NE(ReadWholeFile(Levels() / "Alpha.txt"), shipped) << "the save wrote nothing";
+
+    std::vector<DataBlock> blocks = ReadBlockFile((SavedLevels() / "Alpha.txt").string());
     ASSERT_GE(blocks.size(), 4u);
     EXPECT_EQ(blocks[2].name, "Overlay");
     EXPECT_EQ(blocks[3].name, "Verse4Title");
     int space = -1;
     EXPECT_TRUE(ReadInt(&blocks[3], "Space", space));
     EXPECT_EQ(space, SpaceLayer1);  // its own Space, not that of the list it is in
+
+    // Started again, the level shows its title and overlay only for their first seconds.
+    StartAgain();
+    LEVEL_MANAGER->GoToLevel("Alpha");
+    engine.RunUntil(CORE->totalTime + 4.2f);
+    EXPECT_EQ(nullptr, engine.Find("Overlay"));
+    EXPECT_EQ(nullptr, engine.Find("Verse4Title"));
 
     LEVEL_MANAGER->GoToLevel("Transition");
     LEVEL_MANAGER->verseRecorder.musicId = 0;
