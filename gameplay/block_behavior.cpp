@@ -117,7 +117,9 @@ void AnnounceBounce(const MessageCollision& collision, bool required, bool charg
 
 void GlowForFinishedLayer(const GameObject& block)
 {
-    if (GameObject* particles = CreateNamedObject("LayerFinishBlockParticles", block.space))
+    // Listed with the level: they wait for the next layer to start, which a restarted game
+    // does not bring until its splash is over.
+    if (GameObject* particles = CreateListedObject("LayerFinishBlockParticles", block.space, block.space, false))
         if (const Transform* transform = block.GetTransform())
             PlaceObject(*particles, transform->x, transform->y);
 }

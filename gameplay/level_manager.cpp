@@ -12,6 +12,7 @@
 #include "gameplay/game_logic.h"
 #include "gameplay/level_names.h"
 #include "gameplay/logic_component.h"
+#include "input_physics/input.h"
 #include "menus/menu_system.h"
 #include "render/particle_system.h"
 
@@ -276,6 +277,8 @@ void LevelManager::UnloadLevel()
     {
         MENUS->CloseMenu("LevelEndMenu");
         MENUS->CloseMenu("ConfirmMenu");
+        MENUS->confirmYesAction = nullptr;
+        MENUS->confirmNoAction = nullptr;
     }
 
     // A verse's end that was still due belongs to it: it would end whatever level came next.
@@ -284,6 +287,10 @@ void LevelManager::UnloadLevel()
         GAME_LOGIC->levelFinishPending = false;
         GAME_LOGIC->levelFinishTimer = 0.0f;
     }
+    // A drop cut short gives the mouse back, as its ball reset would have: the next level's
+    // ball could not be clicked otherwise.
+    if (INPUT)
+        INPUT->playInputEnabled = true;
 
     if (PARTICLES)
         PARTICLES->KillAllParticles();
@@ -335,6 +342,9 @@ void LevelManager::RestartLevel()
 void LevelManager::RestartGame()
 {
     UnloadLevel();
+    // The level's music and the loops of its finished layers stop, as at start-up, before the
+    // start-up music begins again under the splash.
+    verseRecorder.StartMusic(0);
     splashActive = true;
     splashTimer = 0.0f;
     currentLevel = 0;
@@ -367,8 +377,10 @@ void LevelManager::StepLayer(uint32_t from, uint32_t to)
         CORE->BroadcastMessage(&started);
     }
 
+    // Listed with the level: a step just before leaving it would leave them over the next.
     if (GameObject* particles = CreateNamedObject("LayerTransitionParticles", SpaceInterface))
     {
+        AddToSpawnedObjectList(particles->id, false, SpaceInterface);
         if (Transform* transform = particles->GetTransform())
         {
             transform->x = TransitionParticlesX;
