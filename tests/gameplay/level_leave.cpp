@@ -30,7 +30,8 @@ namespace
 
 const Verse& VerseOne() { return ShippedVerses[0]; }
 
-// The log the game turns to when a replay ends: one move, long after the checks are over.
+// The log the game turns to when a replay ends: the mouse moved to a spot clear of every
+// button, 30 s in, long after the checks are over.
 constexpr const char* CalmReplayLog = "30=mouseposition=1240,30\r\n";
 
 class LevelLeave : public PlayerInEngine
@@ -162,6 +163,22 @@ protected:
 // Leaving verse 1 by its pause menu: Reset Level, or Main Menu and Yes.
 class LeaveByPauseMenu : public LevelLeave, public testing::WithParamInterface<bool>
 {
+protected:
+    void Leave(bool toMainMenu)
+    {
+        PressEscape();
+        ASSERT_TRUE(MENUS->pauseMenuOpen);
+        if (toMainMenu)
+        {
+            ASSERT_NO_FATAL_FAILURE(ClickButton(PauseMenuSlot, "PmButtonMainMenu"));
+            ASSERT_NO_FATAL_FAILURE(ClickButton(ConfirmMenuSlot, "ButtonYes"));
+        }
+        else
+        {
+            ASSERT_NO_FATAL_FAILURE(ClickButton(PauseMenuSlot, "PmButtonRestart"));
+        }
+        ASSERT_EQ(toMainMenu ? "MainMenu" : "Segment0", LEVEL_MANAGER->GetCurrentLevelName());
+    }
 };
 
 // The verse's end was due when the player paused and left: the level that follows shows no end
@@ -175,16 +192,7 @@ TEST_P(LeaveByPauseMenu, APendingVerseEndGoesWithTheVerseAndSavesNothing)
     Enter("Segment0");
     ASSERT_NO_FATAL_FAILURE(PlayToVerseEnd());
     Frames(30);
-    PressEscape();
-    ASSERT_TRUE(MENUS->pauseMenuOpen);
-    if (toMainMenu)
-    {
-        ASSERT_NO_FATAL_FAILURE(ClickButton(PauseMenuSlot, "PmButtonMainMenu"));
-        ASSERT_NO_FATAL_FAILURE(ClickButton(ConfirmMenuSlot, "ButtonYes"));
-    }
-    else
-        ASSERT_NO_FATAL_FAILURE(ClickButton(PauseMenuSlot, "PmButtonRestart"));
-    ASSERT_EQ(toMainMenu ? "MainMenu" : "Segment0", LEVEL_MANAGER->GetCurrentLevelName());
+    ASSERT_NO_FATAL_FAILURE(Leave(toMainMenu));
     const size_t finished = probe->Count(MessageIdLevelFinished);
 
     Frames(180);
@@ -215,14 +223,7 @@ TEST_P(LeaveByPauseMenu, ARequiredBlocksSparkleGoesWithTheVerse)
     ASSERT_NO_FATAL_FAILURE(PlayLayer(0, false));
     ASSERT_NE(nullptr, Named("Sparkle"));
     ASSERT_TRUE(OnLayer("Ball", SpaceLayer1)->GetBody()->hasGravity) << "the ball is still falling";
-    PressEscape();
-    if (toMainMenu)
-    {
-        ASSERT_NO_FATAL_FAILURE(ClickButton(PauseMenuSlot, "PmButtonMainMenu"));
-        ASSERT_NO_FATAL_FAILURE(ClickButton(ConfirmMenuSlot, "ButtonYes"));
-    }
-    else
-        ASSERT_NO_FATAL_FAILURE(ClickButton(PauseMenuSlot, "PmButtonRestart"));
+    ASSERT_NO_FATAL_FAILURE(Leave(toMainMenu));
     Frames(2);
     EXPECT_EQ(nullptr, Named("Sparkle"));
     EXPECT_EQ(0u, FACTORY->FindObjectsByName("Sparkle").size());
@@ -243,6 +244,7 @@ TEST_F(LevelLeave, RestartingTheGameStopsTheVersesMusicAndLoops)
     Command("restart game");
     ASSERT_TRUE(LEVEL_MANAGER->splashActive);
     const size_t notes = probe->Count(MessageIdNotePlayed);
+    // Without a level music id the notifications are dropped; with one, every music's show.
     audiotest::SetMusicId(1);
     std::vector<int> beats;
     for (int frame = 0; frame < 360; ++frame)
@@ -379,6 +381,7 @@ struct Observation
 {
     std::vector<std::string> afterLeaving;  // when the leaving's menus have gone and a verse's end was due
     std::vector<std::string> afterEscape;   // Escape pressed after that
+    std::vector<std::string> survivors;     // objects from before the leaving still alive after it
     std::string savedBefore;                // the saved verses before the level is left
     std::string savedAfter;                 // and at the end
 };
@@ -402,12 +405,44 @@ std::string Difference(std::vector<std::string> fresh, std::vector<std::string> 
 class LeavingAnyWay : public LevelLeave, public testing::WithParamInterface<Case>
 {
 protected:
+    // What lives for the whole game is there before the first level: the camera, the
+    // letterbox's bars.
+    void BeforeLevel() override
+    {
+        wholeGame.clear();
+        for (const auto& [id, object] : FACTORY->objects)
+            wholeGame.insert(id);
+    }
+
+    // The objects made before `mark` and still alive, less the whole game's and the pause
+    // menu's that the player opened, with their letters.
+    std::vector<std::string> Survivors(uint32_t mark) const
+    {
+        std::set<uint32_t> pauseMenu;
+        for (const MenuButton* button = MENUS->menus[PauseMenuSlot].buttons.head; button; button = button->next)
+            pauseMenu.insert(static_cast<uint32_t>(button->objectId));
+        std::vector<std::string> survivors;
+        for (const auto& [id, object] : FACTORY->objects)
+        {
+            if (object->destroyed || id > mark || wholeGame.count(id) || pauseMenu.count(id))
+                continue;
+            const auto attached = GAME_LOGIC->attachments.find(id);
+            if (attached != GAME_LOGIC->attachments.end() && pauseMenu.count(attached->second.parentId))
+                continue;
+            survivors.push_back(object->name + " on space " + std::to_string(object->space));
+        }
+        return survivors;
+    }
+
+    std::set<uint32_t> wholeGame;
+
     // 2.5 s: past the fly-out of the menus closed on the way and past a verse end that was due.
     static constexpr int SettleFrames = 150;
     static constexpr float NeutralX = 600.0f;
     static constexpr float NeutralY = 330.0f;
 
-    // The main menu's boxes come at random times; both runs draw them alike from here on.
+    // The main menu's boxes come at random times, and the particles draw from the same
+    // generator: both runs draw alike from here on.
     static void DrawDecorationsAlike()
     {
         std::srand(1);
@@ -659,11 +694,13 @@ protected:
         Enter("Segment0");
         ASSERT_NO_FATAL_FAILURE(BringTo(moment));
         seen.savedBefore = SavedVerses();
+        const uint32_t lastBeforeLeaving = FACTORY->lastId;
         DrawDecorationsAlike();
         ASSERT_NO_FATAL_FAILURE(TakeWay(way));
         DrawDecorationsAlike();
         Frames(SettleFrames);
         seen.afterLeaving = Observe();
+        seen.survivors = Survivors(lastBeforeLeaving);
         if (CONSOLE->open)
             PressKey('~');
         DrawDecorationsAlike();
@@ -685,6 +722,8 @@ TEST_P(LeavingAnyWay, LeavesNothingBehind)
         << "what differs from a verse left untouched, 2.5 s after leaving";
     EXPECT_EQ("", Difference(fresh.afterEscape, left.afterEscape)) << "and after Escape";
     EXPECT_EQ(left.savedBefore, left.savedAfter) << "a verse was saved";
+    EXPECT_EQ(std::vector<std::string>{}, left.survivors) << "objects of the verse left";
+    EXPECT_EQ(std::vector<std::string>{}, fresh.survivors) << "objects of the verse left untouched";
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelLeave, LeavingAnyWay, testing::ValuesIn(PossibleCases()),
