@@ -4,10 +4,10 @@
 // parameters and cooperative level, scenes, vertex buffers, textures from PNG files,
 // effect files, a font, and the two matrices the renderer builds.
 //
-// Two backends sit behind this header: the real one (OpenGL 3.3 core on the window's SDL
-// context, also with SDL's offscreen driver) and a headless one that draws nothing and
-// records every call for tests (platform/gfx/gfx_headless.h). The real backend is the default;
-// UseHeadless() switches before anything else is called.
+// Two backends sit behind this header: the real one (OpenGL 3.3 core on the context that os
+// makes on the window, platform/os/os_gl.h; also with SDL's offscreen driver) and a headless
+// one that draws nothing and records every call for tests (platform/gfx/gfx_headless.h). The
+// real backend is the default; UseHeadless() switches before anything else is called.
 //
 // Cooperative level: a full-screen device is lost while its window does not hold the
 // keyboard focus (os::ActiveWindow); once focus returns it waits to be reset. A windowed

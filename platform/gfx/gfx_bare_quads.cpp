@@ -1,8 +1,7 @@
 #include "platform/gfx/gfx_bare_quads.h"
 
 #include "platform/gfx/gfx_gl_functions.h"
-
-#include <SDL2/SDL.h>
+#include "platform/os/os_gl.h"
 
 #include "stb_image.h"
 
@@ -57,7 +56,7 @@ struct BareQuadLoop::State
 BareQuadLoop::BareQuadLoop(const std::string& imagePath, float left, float top, float width, float height)
     : state(std::make_unique<State>())
 {
-    if (!SDL_GL_GetCurrentContext() || !LoadGlFunctions(state->gl))
+    if (!os::IsGlContextCurrent() || !LoadGlFunctions(state->gl))
         return;
     int imageWidth = 0, imageHeight = 0, channels = 0;
     stbi_uc* pixels = stbi_load(imagePath.c_str(), &imageWidth, &imageHeight, &channels, 4);
@@ -106,7 +105,7 @@ BareQuadLoop::BareQuadLoop(const std::string& imagePath, float left, float top, 
 
 BareQuadLoop::~BareQuadLoop()
 {
-    if (!SDL_GL_GetCurrentContext() || !state->gl.DeleteProgram)
+    if (!os::IsGlContextCurrent() || !state->gl.DeleteProgram)
         return;
     const GlFunctions& gl = state->gl;
     gl.DeleteProgram(state->program);
@@ -140,9 +139,9 @@ void BareQuadLoop::Draw(const Matrix& projection, const std::vector<BareQuad>& q
 
 void FinishRendering()
 {
-    if (!SDL_GL_GetCurrentContext())
+    if (!os::IsGlContextCurrent())
         return;
-    if (auto finish = reinterpret_cast<PFNGLFINISHPROC>(SDL_GL_GetProcAddress("glFinish")))
+    if (auto finish = reinterpret_cast<PFNGLFINISHPROC>(os::GlFunctionAddress("glFinish")))
         finish();
 }
 

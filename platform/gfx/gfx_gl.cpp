@@ -3,9 +3,7 @@
 #include "platform/gfx/gfx_font_atlas.h"
 #include "platform/gfx/gfx_gl_functions.h"
 #include "platform/gfx/gfx_image_decode.h"
-#include "platform/os/os_sdl_window.h"
-
-#include <SDL2/SDL.h>
+#include "platform/os/os_gl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +15,7 @@ bool LoadGlFunctions(GlFunctions& gl)
 {
     bool complete = true;
 #define GFX_GL_LOAD(type, name)                                                                                        \
-    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                               \
+    gl.name = reinterpret_cast<type>(os::GlFunctionAddress("gl" #name));                                               \
     complete = complete && gl.name != nullptr;
     GFX_GL_FUNCTIONS(GFX_GL_LOAD)
 #undef GFX_GL_LOAD
@@ -35,8 +33,7 @@ constexpr GLuint kTextureLocation = 2;
 // effect held a little longer); once the context is gone they free nothing.
 struct GlShared
 {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    os::GlContext* context = nullptr;
     GlFunctions gl;
     bool alive = false;
     GLuint whiteTexture = 0;  // stands in for a null texture
@@ -765,27 +762,22 @@ public:
         gl.DeleteBuffers(1, &userBuffer);
         gl.DeleteVertexArrays(1, &vertexArray);
         shared->alive = false;
-        SDL_GL_DeleteContext(shared->context);
+        os::DestroyGlContext(shared->context);
     }
 
     bool Create(os::Window* window, const PresentParameters& parameters)
     {
-        shared->window = os::NativeWindow(window);
-        if (!shared->window)
-            return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        shared->context = SDL_GL_CreateContext(shared->window);
+        shared->context = os::CreateGlContext(window);
         if (!shared->context)
             return false;
         if (!LoadGlFunctions(shared->gl))
         {
-            SDL_GL_DeleteContext(shared->context);
+            os::DestroyGlContext(shared->context);
+            shared->context = nullptr;
             return false;
         }
         shared->alive = true;
-        SDL_GL_SetSwapInterval(parameters.presentImmediately ? 0 : 1);
+        os::SetSwapInterval(parameters.presentImmediately ? 0 : 1);
 
         const GlFunctions& gl = shared->gl;
         GLint viewport[2] = {};
@@ -834,13 +826,12 @@ public:
         const GlFunctions& gl = shared->gl;
         if (hasDefaultFramebuffer)
         {
-            int width = 0, height = 0;
-            SDL_GL_GetDrawableSize(shared->window, &width, &height);
+            const os::Point drawable = os::GlDrawableSize(shared->context);
             gl.BindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer);
             gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            gl.BlitFramebuffer(0, 0, backBufferWidth, backBufferHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                               GL_NEAREST);
-            SDL_GL_SwapWindow(shared->window);
+            gl.BlitFramebuffer(0, 0, backBufferWidth, backBufferHeight, 0, 0, drawable.x, drawable.y,
+                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            os::SwapGlBuffers(shared->context);
             gl.BindFramebuffer(GL_FRAMEBUFFER, backBuffer);
         }
         return Result::Ok;
@@ -1047,7 +1038,9 @@ private:
 
     void WindowBackBufferSize(int& width, int& height) const
     {
-        SDL_GL_GetDrawableSize(shared->window, &width, &height);
+        const os::Point drawable = os::GlDrawableSize(shared->context);
+        width = drawable.x;
+        height = drawable.y;
         if (limits.MaxBackBufferWidth() > 0)
             width = std::min(width, limits.MaxBackBufferWidth());
         if (limits.MaxBackBufferHeight() > 0)
@@ -1110,14 +1103,11 @@ class GlApi : public Api
 public:
     DisplayMode GetAdapterDisplayMode() override
     {
+        const os::DisplayMode desktop = os::DesktopDisplayMode();
         DisplayMode mode;
-        SDL_DisplayMode desktop;
-        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
-        {
-            mode.width = static_cast<uint32_t>(desktop.w);
-            mode.height = static_cast<uint32_t>(desktop.h);
-            mode.refreshRate = static_cast<uint32_t>(desktop.refresh_rate);
-        }
+        mode.width = static_cast<uint32_t>(desktop.width);
+        mode.height = static_cast<uint32_t>(desktop.height);
+        mode.refreshRate = static_cast<uint32_t>(desktop.refreshRate);
         return mode;
     }
 

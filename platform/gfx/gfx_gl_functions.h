@@ -1,7 +1,7 @@
 #pragma once
 
 // Platform-internal: the OpenGL 3.3 core functions the real backend calls, loaded through
-// SDL_GL_GetProcAddress (GLEW does not work under EGL).
+// os::GlFunctionAddress (GLEW does not work under EGL).
 
 #include <GL/glcorearb.h>
 

@@ -1,4 +1,5 @@
 #include "platform/os/os.h"
+#include "platform/os/os_gl.h"
 
 #include "platform/os/os_internal.h"
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <memory>
 #include <thread>
 
 namespace os
@@ -493,5 +495,42 @@ uint32_t Milliseconds()
     const auto elapsed = std::chrono::steady_clock::now() - clockStart;
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
+
+GlContext* CreateGlContext(Window* window)
+{
+    if (window == nullptr)
+        return nullptr;
+    auto context = std::make_unique<GlContext>();
+    if (!TheBackend().CreateGlContext(*window, *context))
+        return nullptr;
+    return context.release();
+}
+
+void DestroyGlContext(GlContext* context)
+{
+    if (context == nullptr)
+        return;
+    TheBackend().DestroyGlContext(*context);
+    delete context;
+}
+
+bool IsGlContextCurrent() { return TheBackend().IsGlContextCurrent(); }
+
+void* GlFunctionAddress(const char* name) { return name != nullptr ? TheBackend().GlFunctionAddress(name) : nullptr; }
+
+bool SetSwapInterval(int interval) { return TheBackend().SetSwapInterval(interval); }
+
+Point GlDrawableSize(const GlContext* context)
+{
+    return context != nullptr ? TheBackend().GlDrawableSize(*context) : Point();
+}
+
+void SwapGlBuffers(GlContext* context)
+{
+    if (context != nullptr)
+        TheBackend().SwapGlBuffers(*context);
+}
+
+DisplayMode DesktopDisplayMode() { return TheBackend().DesktopDisplayMode(); }
 
 }  // namespace os

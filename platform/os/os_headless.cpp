@@ -132,6 +132,16 @@ public:
 
     uint32_t DoubleClickTime() override { return kDoubleClickTime; }
     int DoubleClickDistance() override { return kDoubleClickDistance; }
+
+    // Nothing is drawn here: no context, no functions, no mode.
+    bool CreateGlContext(const Window&, GlContext&) override { return false; }
+    void DestroyGlContext(GlContext&) override {}
+    bool IsGlContextCurrent() override { return false; }
+    void* GlFunctionAddress(const char*) override { return nullptr; }
+    bool SetSwapInterval(int) override { return false; }
+    Point GlDrawableSize(const GlContext&) override { return Point(); }
+    void SwapGlBuffers(GlContext&) override {}
+    DisplayMode DesktopDisplayMode() override { return DisplayMode(); }
 };
 
 }  // namespace

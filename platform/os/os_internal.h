@@ -5,6 +5,7 @@
 // backend only owns the native side (a real SDL window, or nothing).
 
 #include "platform/os/os.h"
+#include "platform/os/os_gl.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,12 @@ struct Monitor
 
 struct Module
 {
+};
+
+struct GlContext
+{
+    void* native = nullptr;
+    void* nativeWindow = nullptr;  // the native window it was made on
 };
 
 namespace detail
@@ -110,6 +117,16 @@ public:
 
     virtual uint32_t DoubleClickTime() = 0;  // milliseconds
     virtual int DoubleClickDistance() = 0;   // pixels, either axis
+
+    // The GL side of os_gl.h; a backend without GL makes no context and finds nothing.
+    virtual bool CreateGlContext(const Window& window, GlContext& context) = 0;
+    virtual void DestroyGlContext(GlContext& context) = 0;
+    virtual bool IsGlContextCurrent() = 0;
+    virtual void* GlFunctionAddress(const char* name) = 0;
+    virtual bool SetSwapInterval(int interval) = 0;
+    virtual Point GlDrawableSize(const GlContext& context) = 0;
+    virtual void SwapGlBuffers(GlContext& context) = 0;
+    virtual DisplayMode DesktopDisplayMode() = 0;
 };
 
 std::unique_ptr<Backend> MakeSdlBackend();

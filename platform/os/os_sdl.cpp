@@ -1,7 +1,5 @@
 // The real backend: SDL2 windows under X11, Wayland or SDL's offscreen driver.
 
-#include "platform/os/os_sdl_window.h"
-
 #include "platform/os/os_internal.h"
 
 #include <SDL2/SDL.h>
@@ -351,6 +349,57 @@ public:
     uint32_t DoubleClickTime() override { return hintNumber(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, 500); }
     int DoubleClickDistance() override { return static_cast<int>(hintNumber(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, 32)); }
 
+    bool CreateGlContext(const Window& window, GlContext& context) override
+    {
+        SDL_Window* native = SdlWindow(window);
+        if (native == nullptr)
+            return false;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        context.native = SDL_GL_CreateContext(native);
+        context.nativeWindow = native;
+        return context.native != nullptr;
+    }
+
+    void DestroyGlContext(GlContext& context) override
+    {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context.native));
+        context.native = nullptr;
+    }
+
+    bool IsGlContextCurrent() override { return SDL_GL_GetCurrentContext() != nullptr; }
+
+    void* GlFunctionAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
+
+    bool SetSwapInterval(int interval) override { return SDL_GL_SetSwapInterval(interval) == 0; }
+
+    Point GlDrawableSize(const GlContext& context) override
+    {
+        Point size;
+        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(context.nativeWindow), &size.x, &size.y);
+        return size;
+    }
+
+    void SwapGlBuffers(GlContext& context) override
+    {
+        SDL_GL_SwapWindow(static_cast<SDL_Window*>(context.nativeWindow));
+    }
+
+    // Read as it is: asking for the mode does not start the video.
+    DisplayMode DesktopDisplayMode() override
+    {
+        DisplayMode mode;
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+        {
+            mode.width = desktop.w;
+            mode.height = desktop.h;
+            mode.refreshRate = desktop.refresh_rate;
+        }
+        return mode;
+    }
+
 private:
     bool StartVideo()
     {
@@ -416,13 +465,6 @@ private:
 };
 
 }  // namespace
-
-SDL_Window* NativeWindow(const Window* window)
-{
-    if (window == nullptr || IsHeadless())
-        return nullptr;
-    return SdlWindow(*window);
-}
 
 namespace detail
 {
