@@ -79,7 +79,7 @@ WindowsSystem::WindowsSystem()
 
 WindowsSystem::~WindowsSystem()
 {
-    os::UnregisterWindowClass(WindowClassName, instance);
+    os::UnregisterWindowClass(WindowClassName, programModule);
     os::DestroyIcon(icon);
     os::DestroyCursor(normalCursor);
     os::DestroyCursor(alternateCursor);
@@ -100,7 +100,7 @@ void WindowsSystem::Initialize()
         createPosition = os::kDefaultPosition;
     }
 
-    instance = os::ThisModule();
+    programModule = os::ThisModule();
 
     os::WindowClass windowClass;
     windowClass.name = WindowClassName;
@@ -123,16 +123,16 @@ void WindowsSystem::Initialize()
     description.y = createPosition;
     description.width = static_cast<int>(windowWidth);
     description.height = static_cast<int>(windowHeight);
-    hwnd = os::CreateWindow(description);
+    window = os::CreateWindow(description);
 
-    monitor = os::MonitorFromWindow(hwnd);
+    monitor = os::MonitorFromWindow(window);
     monitorInfo = os::GetMonitorInfo(monitor);
     monitorWidth = static_cast<float>(monitorInfo.monitor.Width());
     monitorHeight = static_cast<float>(monitorInfo.monitor.Height());
 
     SetWindowSize(0.0f, 0.0f);
 
-    os::ShowWindow(hwnd, os::ShowCommand::Show);
+    os::ShowWindow(window, os::ShowCommand::Show);
     os::ShowCursor(true);
 }
 
@@ -234,8 +234,8 @@ void WindowsSystem::ApplyWindowSize(float width, float height)
 {
     TakeClientSize(width, height);
     const os::Rect client{0, 0, static_cast<int>(windowWidth), static_cast<int>(windowHeight)};
-    const os::Rect outer = os::OuterRectForClient(hwnd, client);
-    os::SetWindowOuterSize(hwnd, outer.Width(), outer.Height());
+    const os::Rect outer = os::OuterRectForClient(window, client);
+    os::SetWindowOuterSize(window, outer.Width(), outer.Height());
 }
 
 void WindowProc(os::Window* window, const os::WindowMessage& message)
@@ -252,7 +252,7 @@ void WindowProc(os::Window* window, const os::WindowMessage& message)
         os::PostQuitMessage(0);
         break;
     case os::MessageKind::Size:
-        if (WINDOWS && window == WINDOWS->hwnd)
+        if (WINDOWS && window == WINDOWS->window)
             WINDOWS->FollowClientSize(static_cast<float>(message.size.x), static_cast<float>(message.size.y));
         break;
     case os::MessageKind::Character:

@@ -36,8 +36,8 @@ public:
     // The largest client the graphics device can draw; true when the window had to shrink.
     bool LimitToDevice(float maxWidth, float maxHeight);
 
-    os::Window* hwnd = nullptr;
-    os::Module* instance = nullptr;
+    os::Window* window = nullptr;
+    os::Module* programModule = nullptr;
     bool fullscreen = false;
     float monitorWidth = 0.0f;
     float monitorHeight = 0.0f;

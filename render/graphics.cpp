@@ -157,7 +157,7 @@ Graphics::~Graphics()
     ReleaseResources();
     font.reset();
     device.reset();
-    direct3D.reset();
+    api.reset();
     if (GRAPHICS == this)
         GRAPHICS = nullptr;
 }
@@ -176,14 +176,14 @@ void Graphics::Initialize()
 
     UpdateProjection();
 
-    direct3D = gfx::Create();
-    displayMode = direct3D->GetAdapterDisplayMode();
+    api = gfx::Create();
+    displayMode = api->GetAdapterDisplayMode();
     presentParameters = gfx::PresentParameters();
     SetupPresentParameters();
     presentParameters.backBufferCount = 1;
-    presentParameters.deviceWindow = WINDOWS->hwnd;
+    presentParameters.deviceWindow = WINDOWS->window;
     presentParameters.presentImmediately = true;
-    device = direct3D->CreateDevice(WINDOWS->hwnd, presentParameters);
+    device = api->CreateDevice(WINDOWS->window, presentParameters);
     // Without a device nothing is drawn and no texture loads; the game still runs.
     if (device)
     {
@@ -219,7 +219,7 @@ void Graphics::SetupPresentParameters()
     const bool fullscreen = WINDOWS->fullscreen;
     adapterFormat = fullscreen ? gfx::Format::X8R8G8B8 : displayMode.format;
     for (gfx::Format candidate : {gfx::Format::D24S8, gfx::Format::D24X8, gfx::Format::D16})
-        if (direct3D->CheckDepthStencilFormat(adapterFormat, candidate))
+        if (api->CheckDepthStencilFormat(adapterFormat, candidate))
         {
             presentParameters.autoDepthStencilFormat = candidate;
             break;
@@ -307,13 +307,13 @@ void Graphics::Update(float dt)
     if (!device)
         return;
 
-    if (os::ActiveWindow() != WINDOWS->hwnd && !inactive)
+    if (os::ActiveWindow() != WINDOWS->window && !inactive)
     {
         inactive = true;
         SendPause(true);
         OnDeviceLost();
     }
-    else if (!WINDOWS->fullscreen && inactive && os::ActiveWindow() == WINDOWS->hwnd)
+    else if (!WINDOWS->fullscreen && inactive && os::ActiveWindow() == WINDOWS->window)
     {
         inactive = false;
         OnDeviceReset();
@@ -415,9 +415,9 @@ bool Graphics::CheckDevice()
     case gfx::Result::DeviceNotReset:
         if (device->Reset(presentParameters) != gfx::Result::Ok)
         {
-            os::MessageBox(WINDOWS->hwnd, "Reset() failed!", "CheckDevice()");
+            os::MessageBox(WINDOWS->window, "Reset() failed!", "CheckDevice()");
             os::Sleep(500);
-            os::DestroyWindow(WINDOWS->hwnd);
+            os::DestroyWindow(WINDOWS->window);
             return false;
         }
         OnDeviceReset();
@@ -431,7 +431,7 @@ void Graphics::ToggleFullscreen()
 {
     if (!device)
         return;
-    os::Window* window = WINDOWS->hwnd;
+    os::Window* window = WINDOWS->window;
     if (WINDOWS->fullscreen)
     {
         WINDOWS->style = os::kStyleWindowed;

@@ -72,7 +72,7 @@ public:
     bool inactive = false;
     gfx::DisplayMode displayMode;
     gfx::Format adapterFormat = gfx::Format::Unknown;
-    std::unique_ptr<gfx::Api> direct3D;
+    std::unique_ptr<gfx::Api> api;
     std::unique_ptr<gfx::Device> device;
     std::unique_ptr<gfx::VertexBuffer> quadBuffer;
     std::unique_ptr<gfx::VertexBuffer> screenQuadBuffer;

@@ -41,7 +41,7 @@ TEST_F(EngineHeadless, RunsThousandsOfFramesAndStopsAfterTheWindowCloses)
     EXPECT_EQ(CORE->targetRate, 60);
 
     // The window manager's close becomes a quit broadcast; the loop ends after that frame.
-    os::headless::Close(WINDOWS->hwnd);
+    os::headless::Close(WINDOWS->window);
     const float before = CORE->totalTime;
     CORE->GameLoop();
     EXPECT_FALSE(CORE->active);

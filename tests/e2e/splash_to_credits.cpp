@@ -86,7 +86,7 @@ protected:
         BuildEngine();
         CORE->Initialize();
         started = true;
-        window = WINDOWS->hwnd;
+        window = WINDOWS->window;
         probe = game = new GameProbe();
         CORE->AddSystem(game);
         keepFrameRecords = false;  // the checks here listen through the recorder's messages

@@ -84,7 +84,7 @@ protected:
         AudioInEngine::SetUp();
         // No splash and no level: the objects are the tests' own, every layer runs.
         LEVEL_MANAGER->splashActive = false;
-        window = WINDOWS->hwnd;
+        window = WINDOWS->window;
         actionRuns = 0;
         Quiet();
     }

@@ -190,11 +190,11 @@ TEST_F(EditorInEngine, AClickSelectsAndOnlyASecondClickOnItOrAnXLetsGo)
     // "x" counts only when no left click is the oldest on the board.
     player.Click(-200, -100);
     ASSERT_EQ(Editor().selectedId, IdOf(second));
-    os::headless::Press(WINDOWS->hwnd, 0, Player::PixelX(0), Player::PixelY(-300), 900000);
-    os::headless::Type(WINDOWS->hwnd, 'x');
+    os::headless::Press(WINDOWS->window, 0, Player::PixelX(0), Player::PixelY(-300), 900000);
+    os::headless::Type(WINDOWS->window, 'x');
     engine.Frame();
     EXPECT_EQ(Editor().selectedId, IdOf(second));
-    os::headless::Release(WINDOWS->hwnd, 0, Player::PixelX(0), Player::PixelY(-300));
+    os::headless::Release(WINDOWS->window, 0, Player::PixelX(0), Player::PixelY(-300));
     engine.Frame();
 }
 

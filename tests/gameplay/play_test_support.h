@@ -190,7 +190,7 @@ protected:
         LEVEL_MANAGER->verseRecorder.SetMusicVolume(0.0f);
         BeforeLevel();
         LEVEL_MANAGER->GoToLevel(level);
-        window = WINDOWS->hwnd;
+        window = WINDOWS->window;
         probe = new BroadcastProbe();
         CORE->AddSystem(probe);
         Frame();

@@ -22,8 +22,8 @@ protected:
 
     void Click()
     {
-        os::headless::Press(WINDOWS->hwnd, 0, 640, 360, clickTime += 1000);
-        os::headless::Release(WINDOWS->hwnd, 0, 640, 360);
+        os::headless::Press(WINDOWS->window, 0, 640, 360, clickTime += 1000);
+        os::headless::Release(WINDOWS->window, 0, 640, 360);
     }
 
     uint32_t clickTime = 0;
@@ -110,7 +110,7 @@ TEST_F(SplashInEngine, AClickOrAKeySkipsFromTheSecondFrameOn)
         const auto press = [&]
         {
             if (c.key)
-                os::headless::Type(WINDOWS->hwnd, 'x');
+                os::headless::Type(WINDOWS->window, 'x');
             else
                 Click();
         };
@@ -174,7 +174,7 @@ TEST(SplashWithoutLevelOrder, EndsOnAnEmptyStage)
     EXPECT_FALSE(LEVEL_MANAGER->splashActive);
     for (int space = SpaceBackground; space < SpaceCount; ++space)
         EXPECT_TRUE(engine.ListedIn(space).empty());
-    os::headless::Type(WINDOWS->hwnd, 'x');
+    os::headless::Type(WINDOWS->window, 'x');
     engine.Frame(2);
     EXPECT_EQ(LEVEL_MANAGER->GetCurrentLevelName(), "");
 }

@@ -78,7 +78,7 @@ protected:
         engine.SkipSplash();
         LEVEL_MANAGER->GoToLevel("Lesson");
         engine.Frame();
-        window = WINDOWS->hwnd;
+        window = WINDOWS->window;
     }
 
     void Seconds(float seconds) { engine.Frame(static_cast<int>(std::lround(seconds * FramesPerSecond))); }

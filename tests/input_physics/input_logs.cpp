@@ -547,13 +547,13 @@ TEST_F(LogsInEngine, ALoggedPlayReplaysFrameForFrame)
     player.Press(10, 10, 1);
     player.Release(10, 10, 1);
     // A double click: the second press follows the first closely on the event clock.
-    os::headless::Press(WINDOWS->hwnd, 0, 650, 350, player.eventTime + 5000);
+    os::headless::Press(WINDOWS->window, 0, 650, 350, player.eventTime + 5000);
     Frame();
-    os::headless::Release(WINDOWS->hwnd, 0, 650, 350);
+    os::headless::Release(WINDOWS->window, 0, 650, 350);
     Frame();
-    os::headless::Press(WINDOWS->hwnd, 0, 650, 350, player.eventTime + 5100);
+    os::headless::Press(WINDOWS->window, 0, 650, 350, player.eventTime + 5100);
     Frame();
-    os::headless::Release(WINDOWS->hwnd, 0, 650, 350);
+    os::headless::Release(WINDOWS->window, 0, 650, 350);
     Frame();
     player.Type("~ab");
     Frames(20);

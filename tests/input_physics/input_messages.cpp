@@ -79,8 +79,8 @@ public:
         CORE->Initialize();
         // No splash, so no click skips it into the first level: the layers stay as the tests set them.
         LEVEL_MANAGER->splashActive = false;
-        ASSERT_NE(WINDOWS->hwnd, nullptr);
-        window = WINDOWS->hwnd;
+        ASSERT_NE(WINDOWS->window, nullptr);
+        window = WINDOWS->window;
         FACTORY->RegisterCreator("InputProbe", new ComponentCreatorType<Probe>(ProbeTypeId));
         FACTORY->RegisterCreator("InputClickBroadcaster",
                                  new ComponentCreatorType<ClickBroadcaster>(ClickBroadcasterTypeId));

@@ -320,13 +320,13 @@ TEST_F(ConsoleInEngine, TakesOneKeyAFrameAndOnlyWhileOpen)
     EXPECT_EQ(CONSOLE->input, ">> ");
     // Two keys in one frame: the console takes the first, and the other has aged off the
     // board before the console looks again.
-    os::headless::Type(WINDOWS->hwnd, 'x');
-    os::headless::Type(WINDOWS->hwnd, 'y');
+    os::headless::Type(WINDOWS->window, 'x');
+    os::headless::Type(WINDOWS->window, 'y');
     engine.Frame();
     engine.Frame();
     EXPECT_EQ(CONSOLE->input, ">> x");
     // A key the console took is gone from the board for the systems after it.
-    os::headless::Type(WINDOWS->hwnd, 'z');
+    os::headless::Type(WINDOWS->window, 'z');
     engine.Frame();
     EXPECT_EQ(MESSAGING->Oldest(MessageIdKeyTriggered), nullptr);
 }

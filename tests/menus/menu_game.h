@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         engine.Start();
-        window = WINDOWS->hwnd;
+        window = WINDOWS->window;
         engine.SkipSplash();
     }
 

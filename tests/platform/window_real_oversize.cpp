@@ -50,8 +50,8 @@ TEST(RealOversizedWindow, ShrinksToTheScreenAndKeepsPresenting)
     const std::string errors = testing::internal::GetCapturedStderr();
 
     EXPECT_TRUE(CORE->active);
-    EXPECT_EQ(os::GetClientSize(WINDOWS->hwnd).x, 1080);
-    EXPECT_EQ(os::GetClientSize(WINDOWS->hwnd).y, 1080);
+    EXPECT_EQ(os::GetClientSize(WINDOWS->window).x, 1080);
+    EXPECT_EQ(os::GetClientSize(WINDOWS->window).y, 1080);
     const gfx::Image frame = GRAPHICS->device->ReadPixels();
     EXPECT_EQ(frame.width, 1080);
     EXPECT_EQ(frame.height, 1080);

@@ -117,7 +117,7 @@ protected:
                     RunProgram({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(getpid()), "--name", "."},
                                ToolPatience)
                         .value_or(""));
-                return static_cast<bool>(ids >> window) && os::ActiveWindow() == WINDOWS->hwnd;
+                return static_cast<bool>(ids >> window) && os::ActiveWindow() == WINDOWS->window;
             }))
             << "the game window did not appear with the focus";
         ASSERT_TRUE(Xdotool({"windowmove", "--sync", std::to_string(window), "0", "0"}));
@@ -176,7 +176,7 @@ TEST_F(RealWindowResized, ASquareOnBeginStaysSquareAndAClickOnItEntersTheFirstLe
             ASSERT_TRUE(FramesUntil(
                 [&]
                 {
-                    const os::Point client = os::GetClientSize(WINDOWS->hwnd);
+                    const os::Point client = os::GetClientSize(WINDOWS->window);
                     return client.x == test.width && client.y == test.height;
                 }))
                 << "the window never took the new size";
@@ -184,7 +184,7 @@ TEST_F(RealWindowResized, ASquareOnBeginStaysSquareAndAClickOnItEntersTheFirstLe
         else
         {
             GRAPHICS->ToggleFullscreen();
-            ASSERT_TRUE(FramesUntil([] { return os::ActiveWindow() == WINDOWS->hwnd && !GRAPHICS->deviceLost; }));
+            ASSERT_TRUE(FramesUntil([] { return os::ActiveWindow() == WINDOWS->window && !GRAPHICS->deviceLost; }));
         }
 
         const GameObject* begin = FACTORY->FindObjectByName("MmButtonBegin");
@@ -192,7 +192,7 @@ TEST_F(RealWindowResized, ASquareOnBeginStaysSquareAndAClickOnItEntersTheFirstLe
         GameObject* mark =
             engine.Spawn("ResizeMark", SpaceInterface, begin->GetTransform()->x, begin->GetTransform()->y);
         ASSERT_NE(mark, nullptr);
-        const os::Point client = os::GetClientSize(WINDOWS->hwnd);
+        const os::Point client = os::GetClientSize(WINDOWS->window);
         const std::optional<gfx::Image> shown = Shown(client);
         ASSERT_TRUE(shown) << "no screenshot with the mark in a window of " << client.x << " x " << client.y;
         const Box box = *BoxOf(*shown, Magenta);

@@ -92,7 +92,7 @@ TEST_F(WindowSizeBounds, OversizedWindowsShrinkToFitKeepingTheirShape)
         Start(test.monitorWidth, test.monitorHeight, test.internalWidth, test.internalHeight);
 
         EXPECT_TRUE(CORE->active);
-        const os::Point client = os::GetClientSize(WINDOWS->hwnd);
+        const os::Point client = os::GetClientSize(WINDOWS->window);
         EXPECT_EQ(client.x, test.width);
         EXPECT_EQ(client.y, test.height);
         EXPECT_EQ(WINDOWS->windowWidth, static_cast<float>(test.width));
@@ -129,11 +129,11 @@ TEST_F(WindowSizeBounds, BackFromFullScreenTheWindowFitsAgain)
 {
     Start(1920, 1080, 100000.0f, 100000.0f);
     GRAPHICS->ToggleFullscreen();
-    EXPECT_EQ(os::GetClientSize(WINDOWS->hwnd).x, 1920);
-    EXPECT_EQ(os::GetClientSize(WINDOWS->hwnd).y, 1080);
+    EXPECT_EQ(os::GetClientSize(WINDOWS->window).x, 1920);
+    EXPECT_EQ(os::GetClientSize(WINDOWS->window).y, 1080);
     GRAPHICS->ToggleFullscreen();
-    EXPECT_EQ(os::GetClientSize(WINDOWS->hwnd).x, 1080);
-    EXPECT_EQ(os::GetClientSize(WINDOWS->hwnd).y, 1080);
+    EXPECT_EQ(os::GetClientSize(WINDOWS->window).x, 1080);
+    EXPECT_EQ(os::GetClientSize(WINDOWS->window).y, 1080);
     for (int frame = 0; frame < 3; ++frame)
         CORE->RunFrame();
     EXPECT_TRUE(CORE->active);

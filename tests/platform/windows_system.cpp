@@ -65,7 +65,7 @@ TEST(WindowsSystemConstruction, ReadsItsBlockAndKeepsDefaultsForMissingOrMistype
         EXPECT_EQ(windows.windowWidth, 1024.0f);
         EXPECT_EQ(windows.windowHeight, 576.0f);
         EXPECT_EQ(windows.workingDirectory, fs::current_path().string());
-        EXPECT_EQ(windows.hwnd, nullptr);
+        EXPECT_EQ(windows.window, nullptr);
     }
 }
 
@@ -137,7 +137,7 @@ protected:
     void Start()
     {
         CORE->Initialize();
-        ASSERT_NE(WINDOWS->hwnd, nullptr);
+        ASSERT_NE(WINDOWS->window, nullptr);
     }
 
     // One pass of the message pump, as the frame's window update runs it.
@@ -152,7 +152,7 @@ protected:
         return messages;
     }
 
-    os::Point ClientSize() const { return os::GetClientSize(WINDOWS->hwnd); }
+    os::Point ClientSize() const { return os::GetClientSize(WINDOWS->window); }
 
     Testing::TestHost host;
 };
@@ -160,7 +160,7 @@ protected:
 TEST_F(HeadlessEngine, WindowedStartShowsTheConfiguredWindowAtTheInternalSize)
 {
     Start();
-    os::Window* window = WINDOWS->hwnd;
+    os::Window* window = WINDOWS->window;
     EXPECT_EQ(os::GetWindowTitle(window), "Halvendrift");
     EXPECT_EQ(WINDOWS->style, 0x00CA0000u);
     EXPECT_EQ(os::GetWindowStyle(window), 0x00CA0000u);
@@ -170,7 +170,7 @@ TEST_F(HeadlessEngine, WindowedStartShowsTheConfiguredWindowAtTheInternalSize)
     EXPECT_TRUE(os::headless::CursorShown());
     EXPECT_EQ(WINDOWS->monitorWidth, 1920.0f);
     EXPECT_EQ(WINDOWS->monitorHeight, 1080.0f);
-    EXPECT_EQ(WINDOWS->instance, os::ThisModule());
+    EXPECT_EQ(WINDOWS->programModule, os::ThisModule());
 
     EXPECT_EQ(ClientSize().x, 1280);
     EXPECT_EQ(ClientSize().y, 720);
@@ -187,7 +187,7 @@ TEST_F(HeadlessEngine, WindowedStartShowsTheConfiguredWindowAtTheInternalSize)
 TEST_F(HeadlessEngine, SetWindowSizeFollowsTheAskedSizeAndIgnoresTheCurrentOne)
 {
     Start();
-    os::SetWindowOuterSize(WINDOWS->hwnd, 300, 300);  // someone else resized the window
+    os::SetWindowOuterSize(WINDOWS->window, 300, 300);  // someone else resized the window
     WINDOWS->SetWindowSize(1280.0f, 720.0f);          // the size it already has: nothing happens
     EXPECT_EQ(ClientSize().x, 300 - 16);
 
@@ -211,7 +211,7 @@ TEST_F(HeadlessEngine, FullScreenCoversTheMonitorAndScalesTheView)
     EXPECT_EQ(WINDOWS->createPosition, 0);
     EXPECT_EQ(ClientSize().x, 1920);
     EXPECT_EQ(ClientSize().y, 1080);
-    EXPECT_EQ(os::GetWindowRect(WINDOWS->hwnd).Width(), 1920);  // no frame
+    EXPECT_EQ(os::GetWindowRect(WINDOWS->window).Width(), 1920);  // no frame
     EXPECT_FLOAT_EQ(CORE->mainCamera->unitsPerPixel, 1280.0f / 1920.0f);
     EXPECT_FLOAT_EQ(CORE->mainCamera->transform->scale, 1280.0f / 1920.0f);
 
@@ -238,7 +238,7 @@ TEST_F(HeadlessEngine, AResizeFromTheDesktopMovesTheCameraAndTheMouseMappingWith
         {"minimized", 0, 0, 640.0f, 360.0f},
     };
     Start();
-    os::Window* window = WINDOWS->hwnd;
+    os::Window* window = WINDOWS->window;
     const Camera& camera = *CORE->mainCamera;
     uint32_t time = 0;
     for (const Case& test : cases)
@@ -301,7 +301,7 @@ TEST_F(HeadlessEngine, WithoutAnInternalSizeTheWindowKeepsTheConstructionSize)
 TEST_F(HeadlessEngine, EventsReachInputInOrderWithClientCoordinates)
 {
     Start();
-    os::Window* window = WINDOWS->hwnd;
+    os::Window* window = WINDOWS->window;
     os::headless::MoveMouse(window, 640, 360);
     os::headless::MoveMouse(window, 650, 350);
     os::headless::Press(window, 0, 100, 200, 1000);
@@ -346,7 +346,7 @@ TEST_F(HeadlessEngine, EventsReachInputInOrderWithClientCoordinates)
 TEST_F(HeadlessEngine, LeftDoubleClickIsFlaggedAndRightOrMiddleSecondPressIsSwallowed)
 {
     Start();
-    os::Window* window = WINDOWS->hwnd;
+    os::Window* window = WINDOWS->window;
     for (int button : {0, 1, 2})
     {
         os::headless::Press(window, button, 10, 10, 1000 * button);
@@ -372,7 +372,7 @@ TEST_F(HeadlessEngine, LeftDoubleClickIsFlaggedAndRightOrMiddleSecondPressIsSwal
 TEST_F(HeadlessEngine, WasDownIsTakenBeforeTheFramesEvents)
 {
     Start();
-    os::Window* window = WINDOWS->hwnd;
+    os::Window* window = WINDOWS->window;
     os::headless::Press(window, 0, 5, 5, 0);
     Pump();
     EXPECT_TRUE(INPUT->mouse.buttons[0].down);
@@ -397,7 +397,7 @@ TEST_F(HeadlessEngine, WhileReplayingTheRealMouseIsIgnoredButKeysPass)
 {
     Start();
     INPUT->replaying = true;
-    os::Window* window = WINDOWS->hwnd;
+    os::Window* window = WINDOWS->window;
     os::headless::MoveMouse(window, 1, 1);
     os::headless::Press(window, 0, 1, 1, 0);
     os::headless::Type(window, 'k');
@@ -411,7 +411,7 @@ TEST_F(HeadlessEngine, WhileReplayingTheRealMouseIsIgnoredButKeysPass)
 TEST_F(HeadlessEngine, BallDropSwitchesTheCursorAndItStaysWhileTheMouseMoves)
 {
     Start();
-    os::Window* window = WINDOWS->hwnd;
+    os::Window* window = WINDOWS->window;
     os::headless::MoveMouse(window, 5, 5);
     Pump();
     EXPECT_EQ(os::CursorResourceId(os::GetCursor()), os::kCursorNormal);
@@ -441,17 +441,17 @@ TEST_F(HeadlessEngine, BallDropSwitchesTheCursorAndItStaysWhileTheMouseMoves)
 TEST_F(HeadlessEngine, ClosingTheWindowEndsTheLoopAfterThatFrame)
 {
     Start();
-    os::headless::Close(WINDOWS->hwnd);
+    os::headless::Close(WINDOWS->window);
     CORE->GameLoop();
     EXPECT_FALSE(CORE->active);
     EXPECT_FLOAT_EQ(CORE->totalTime, FrameTime);  // exactly one frame ran
-    EXPECT_FALSE(os::IsWindowVisible(WINDOWS->hwnd));
+    EXPECT_FALSE(os::IsWindowVisible(WINDOWS->window));
 }
 
 TEST_F(HeadlessEngine, DestroyingTheWindowFromTheGameAlsoQuits)
 {
     Start();
-    os::DestroyWindow(WINDOWS->hwnd);
+    os::DestroyWindow(WINDOWS->window);
     EXPECT_TRUE(CORE->active);  // the quit is delivered by the next pump
     CORE->RunFrame();
     EXPECT_FALSE(CORE->active);

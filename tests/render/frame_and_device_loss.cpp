@@ -44,7 +44,7 @@ protected:
     void Start()
     {
         engine.Start();
-        window = WINDOWS->hwnd;
+        window = WINDOWS->window;
         gfx::headless::ClearCalls();
         engine.probe->seen.clear();
     }

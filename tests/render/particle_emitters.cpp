@@ -192,8 +192,8 @@ TEST_F(ParticleEmitters, EachTriggerSpawnsInTheUpdateAfterIt)
         const int x = static_cast<int>(object->GetTransform()->x) + RenderEngine::WindowWidth / 2;
         const int y = RenderEngine::WindowHeight / 2 - static_cast<int>(object->GetTransform()->y);
         // A second apart: never a double click.
-        os::headless::Press(WINDOWS->hwnd, 0, x, y, clickTime += 1000);
-        os::headless::Release(WINDOWS->hwnd, 0, x, y);
+        os::headless::Press(WINDOWS->window, 0, x, y, clickTime += 1000);
+        os::headless::Release(WINDOWS->window, 0, x, y);
     };
     const std::vector<Case> cases = {
         {"continuous", Keys("Continuous", 3), {}, [](GameObject*) {}, 3, 0},

@@ -80,13 +80,13 @@ protected:
             WINDOWS->Update(0.016667f);
             window = WindowPlaceOf({"-name", "Render"});
             const bool shown = window && window->viewable;
-            if ((shown && os::ActiveWindow() == WINDOWS->hwnd) || Clock::now() >= deadline)
+            if ((shown && os::ActiveWindow() == WINDOWS->window) || Clock::now() >= deadline)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ASSERT_TRUE(window) << "no window named Render on the X server";
         ASSERT_TRUE(window->viewable);
-        ASSERT_EQ(os::ActiveWindow(), WINDOWS->hwnd) << "the window never got the keyboard focus";
+        ASSERT_EQ(os::ActiveWindow(), WINDOWS->window) << "the window never got the keyboard focus";
         ASSERT_EQ(window->width, engine->width);
         ASSERT_EQ(window->height, engine->height);
     }

@@ -30,7 +30,7 @@ public:
     {
         for (char character : text)
         {
-            os::headless::Type(WINDOWS->hwnd, character);
+            os::headless::Type(WINDOWS->window, character);
             frame();
         }
     }
@@ -47,7 +47,7 @@ public:
 
     void MoveTo(float x, float y)
     {
-        os::headless::MoveMouse(WINDOWS->hwnd, PixelX(x), PixelY(y));
+        os::headless::MoveMouse(WINDOWS->window, PixelX(x), PixelY(y));
         frame();
     }
 
@@ -55,13 +55,13 @@ public:
     void Press(float x, float y, int button = 0)
     {
         eventTime += 1000;
-        os::headless::Press(WINDOWS->hwnd, button, PixelX(x), PixelY(y), eventTime);
+        os::headless::Press(WINDOWS->window, button, PixelX(x), PixelY(y), eventTime);
         frame();
     }
 
     void Release(float x, float y, int button = 0)
     {
-        os::headless::Release(WINDOWS->hwnd, button, PixelX(x), PixelY(y));
+        os::headless::Release(WINDOWS->window, button, PixelX(x), PixelY(y));
         frame();
     }
 
