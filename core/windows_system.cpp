@@ -89,16 +89,7 @@ WindowsSystem::~WindowsSystem()
 
 void WindowsSystem::Initialize()
 {
-    if (fullscreen)
-    {
-        style = FullscreenStyle;
-        createPosition = 0;
-    }
-    else
-    {
-        style = os::kStyleWindowed;
-        createPosition = os::kDefaultPosition;
-    }
+    ChooseStyle(fullscreen);
 
     programModule = os::ThisModule();
 
@@ -125,10 +116,7 @@ void WindowsSystem::Initialize()
     description.height = static_cast<int>(windowHeight);
     window = os::CreateWindow(description);
 
-    monitor = os::MonitorFromWindow(window);
-    monitorInfo = os::GetMonitorInfo(monitor);
-    monitorWidth = static_cast<float>(monitorInfo.monitor.Width());
-    monitorHeight = static_cast<float>(monitorInfo.monitor.Height());
+    ReadMonitor();
 
     SetWindowSize(0.0f, 0.0f);
 
@@ -198,6 +186,46 @@ bool WindowsSystem::LimitToDevice(float maxWidth, float maxHeight)
     const Vec2 size = FitWindow(windowWidth, windowHeight);
     ApplyWindowSize(size.x, size.y);
     return true;
+}
+
+void WindowsSystem::EnterFullscreen(os::WindowPlacement* placementToSave)
+{
+    if (placementToSave)
+        *placementToSave = os::GetWindowPlacement(window);
+    ChooseStyle(true);
+    // The extended style takes the same value as the style.
+    os::SetWindowExStyle(window, style);
+    os::SetWindowStyle(window, style);
+    os::ShowWindow(window, os::ShowCommand::Hide);
+    fullscreen = true;
+    ReadMonitor();
+}
+
+void WindowsSystem::LeaveFullscreen(const os::WindowPlacement* placementToRestore)
+{
+    ChooseStyle(false);
+    os::SetWindowExStyle(window, 0);
+    os::SetWindowStyle(window, style);
+    if (placementToRestore)
+        os::SetWindowPlacement(window, *placementToRestore);
+    else
+        os::MoveWindow(window, 100, 100);
+    fullscreen = false;
+    ReadMonitor();
+}
+
+void WindowsSystem::ChooseStyle(bool fullscreenStyle)
+{
+    style = fullscreenStyle ? FullscreenStyle : os::kStyleWindowed;
+    createPosition = fullscreenStyle ? 0 : os::kDefaultPosition;
+}
+
+void WindowsSystem::ReadMonitor()
+{
+    monitor = os::MonitorFromWindow(window);
+    monitorInfo = os::GetMonitorInfo(monitor);
+    monitorWidth = static_cast<float>(monitorInfo.monitor.Width());
+    monitorHeight = static_cast<float>(monitorInfo.monitor.Height());
 }
 
 // A window beyond what the display can take fails at its first present (an X error ends

@@ -13,8 +13,9 @@ namespace Framework
 
 // The game's only contact with the desktop: configuration and per-user folders at
 // construction, the window at Initialize, the message pump every frame (all keyboard and
-// mouse input reaches Input through it), the cursor switch while a ball is in play, and
-// the window resize used at start and by the full-screen switch.
+// mouse input reaches Input through it), the cursor switch while a ball is in play, the
+// window's side of the renderer's full-screen switch, and the window resize used at start and
+// by that switch. Only this system writes its fields; the others read them.
 class WindowsSystem : public System
 {
 public:
@@ -35,6 +36,13 @@ public:
     void FollowClientSize(float width, float height);
     // The largest client the graphics device can draw; true when the window had to shrink.
     bool LimitToDevice(float maxWidth, float maxHeight);
+    // The window's side of the renderer's full-screen switch, before it asks for the size of
+    // the new mode: the style and creation position of the mode, on the window too, the mode
+    // flag and the monitor fields. Going full screen, the placement to come back to is saved
+    // where given and the window hidden; going windowed, a saved placement is restored, or
+    // without one the window moves to (100, 100) at its size.
+    void EnterFullscreen(os::WindowPlacement* placementToSave);
+    void LeaveFullscreen(const os::WindowPlacement* placementToRestore);
 
     os::Window* window = nullptr;
     os::Module* programModule = nullptr;
@@ -59,6 +67,8 @@ public:
     float deviceMaxHeight = 0.0f;
 
 private:
+    void ChooseStyle(bool fullscreenStyle);
+    void ReadMonitor();  // of the window, primary when on none
     // The windowed client within the monitor and the device, said on standard error when shrunk.
     Vec2 FitWindow(float width, float height) const;
     // The client size and the camera, without touching the window.

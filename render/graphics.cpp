@@ -40,7 +40,6 @@ constexpr float LetterboxBelow = 255.0f;
 constexpr int FontHeight = 16;
 constexpr int FontWidth = 8;
 constexpr int FontWeight = 600;
-constexpr uint32_t FullscreenStyle = os::kStylePopup | 0x8;
 
 // The four corners of a quad as a strip: bottom left, top left, bottom right, top right,
 // with v = 1 at the bottom.
@@ -432,33 +431,12 @@ void Graphics::ToggleFullscreen()
     if (!device)
         return;
     os::Window* window = WINDOWS->window;
+    // The placement is kept only for a window that started windowed.
+    os::WindowPlacement* placement = startedFullscreen ? nullptr : &savedPlacement;
     if (WINDOWS->fullscreen)
-    {
-        WINDOWS->style = os::kStyleWindowed;
-        WINDOWS->createPosition = os::kDefaultPosition;
-        os::SetWindowExStyle(window, 0);
-        os::SetWindowStyle(window, WINDOWS->style);
-        if (!startedFullscreen)
-            os::SetWindowPlacement(window, savedPlacement);
-        else
-            os::MoveWindow(window, 100, 100);
-    }
+        WINDOWS->LeaveFullscreen(placement);
     else
-    {
-        if (!startedFullscreen)
-            savedPlacement = os::GetWindowPlacement(window);
-        WINDOWS->style = FullscreenStyle;
-        WINDOWS->createPosition = 0;
-        os::SetWindowExStyle(window, WINDOWS->style);
-        os::SetWindowStyle(window, WINDOWS->style);
-        os::ShowWindow(window, os::ShowCommand::Hide);
-    }
-
-    WINDOWS->fullscreen = !WINDOWS->fullscreen;
-    WINDOWS->monitor = os::MonitorFromWindow(window);
-    WINDOWS->monitorInfo = os::GetMonitorInfo(WINDOWS->monitor);
-    WINDOWS->monitorWidth = static_cast<float>(WINDOWS->monitorInfo.monitor.Width());
-    WINDOWS->monitorHeight = static_cast<float>(WINDOWS->monitorInfo.monitor.Height());
+        WINDOWS->EnterFullscreen(placement);
     WINDOWS->SetWindowSize(0.0f, 0.0f);
 
     SetupPresentParameters();
