@@ -97,7 +97,8 @@ BENCHMARK_DEFINE_F(SpriteScene, BareOpenGl)(benchmark::State& state)
         state.SkipWithError("no OpenGL context");
         return;
     }
-    GRAPHICS->UpdateProjection();
+    // One frame of the renderer's own sets its projection from the camera, as the loop draws with it.
+    GRAPHICS->Update(0.0f);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {

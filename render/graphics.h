@@ -55,18 +55,6 @@ public:
     // The list of a Space, or null for a Space outside 0 to 4.
     SpriteList* SpriteListOf(int space);
 
-    void UpdateProjection();
-    void SetRenderStates();
-    void SetupPresentParameters();
-    void CreateResources();
-    bool CreateQuadBuffer();
-    bool CreateScreenQuadBuffer();
-    void ReleaseRenderTargets();
-    void OnDeviceLost();
-    void OnDeviceReset();
-    bool CheckDevice();
-    void ReleaseResources();
-
     os::WindowPlacement savedPlacement;
     bool deviceLost = false;
     bool inactive = false;
@@ -94,6 +82,17 @@ public:
     std::set<std::string> unreadableImages;  // said on standard error already
 
 private:
+    void UpdateProjection();
+    void SetRenderStates();
+    void SetupPresentParameters();
+    void CreateResources();
+    bool CreateQuadBuffer();
+    bool CreateScreenQuadBuffer();
+    void ReleaseRenderTargets();
+    void OnDeviceLost();
+    void OnDeviceReset();
+    bool CheckDevice();
+    void ReleaseResources();
     // Posts and broadcasts the pause message, then broadcasts the matching mute message.
     void SendPause(bool paused);
     void ResetDeviceObjects();
