@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace Framework
@@ -78,6 +80,9 @@ bool ConvertFloat(const std::string& text, float& out)
             at = exponentEnd;
     }
     out = std::strtof(text.substr(0, at).c_str(), nullptr);
+    // Beyond the float range a number saturates, as an integer does, rather than become infinite.
+    if (std::isinf(out))
+        out = std::copysign(std::numeric_limits<float>::max(), out);
     return true;
 }
 

@@ -65,7 +65,8 @@ Vec4 ParseVec4(const std::string& text, bool* complete = nullptr);
 
 // The number at the start of a word, as typed commands and input logs give their numbers: the
 // longest decimal prefix (sign, digits, fraction, exponent for the float; sign and digits for
-// the integer), 0 without one. An integer beyond 32 bits saturates.
+// the integer), 0 without one. An integer beyond 32 bits saturates, a float beyond the float
+// range too, at the largest float.
 float LeadingFloat(const std::string& word);
 int32_t LeadingInt(const std::string& word);
 

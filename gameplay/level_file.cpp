@@ -1,6 +1,9 @@
 #include "gameplay/level_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iomanip>
+#include <limits>
 
 namespace Framework
 {
@@ -13,9 +16,18 @@ struct OneDecimal
     float value;
 };
 
+// The reader takes no "inf" or "nan": past the float range a number goes out as the largest
+// float, and no number at all as 0.
+float Finite(float value)
+{
+    if (std::isnan(value))
+        return 0.0f;
+    return std::clamp(value, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+}
+
 std::ostream& operator<<(std::ostream& out, OneDecimal number)
 {
-    return out << std::fixed << std::setprecision(1) << number.value;
+    return out << std::fixed << std::setprecision(1) << Finite(number.value);
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ constexpr size_t MostLevelObjects = 16384;
 void ReadLevelBlocks(std::vector<DataBlock>&& blocks, LevelHeader& header, std::vector<DataBlock>& objectBlocks);
 
 // Numbers go out as the reader takes them back: floats with one digit after the point, so
-// 7 is 7.0, 2.46 is 2.5 and -0.04 is -0.0; integers in plain decimal.
+// 7 is 7.0, 2.46 is 2.5 and -0.04 is -0.0, never infinite or not a number; integers in plain
+// decimal.
 void WriteLevelHeader(std::ostream& out, const LevelHeader& header);
 void WriteLevelObject(std::ostream& out, const LevelObject& object);
 

@@ -378,7 +378,7 @@ TEST_F(SavedVerses, AFailedSaveIsReportedAndKeepsTheOldFile)
         if (fault == Fault::MissingFolder)
             std::filesystem::rename(folder, away);
         const Testing::ChildResult child = Testing::RunInChild(
-            [&]
+            [&, fault = fault]
             {
                 if (fault == Fault::ReadOnlyFolder && !Testing::BecomeNobodyIfSuperuser())
                     return 10;

@@ -6,6 +6,8 @@
 #include "gameplay_engine.h"
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -187,6 +189,51 @@ TEST_F(SaveInEngine, ACopyGoesBesideTheLevelAndTheStateToTheUsersFolder)
     StartAgain();
     EXPECT_NE(RESOURCE_MANAGER->AcquireResource("AlphaCopy", ResourceLevel), 0);
     EXPECT_NE(RESOURCE_MANAGER->AcquireResource("Alpha", ResourceSavedLevel), 0);
+}
+
+// A number that went non-finite in play is written as the nearest finite one (no number at all
+// as 0), so that the file still reads back with every key of the object.
+TEST_F(SaveInEngine, ANonFiniteNumberIsSavedAsTheNearestFiniteOne)
+{
+    constexpr float Largest = std::numeric_limits<float>::max();
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    const float NoNumber = std::nanf("");
+    struct Case
+    {
+        const char* label;
+        float x, y, rotation, scale;  // as set, the rotation in radians
+        float readX, readY, readScale;
+    };
+    const Case cases[] = {
+        // The rotation is finite in radians and past the float range in degrees.
+        {"infinite", Infinity, -Infinity, Largest / 2.0f, Infinity, Largest, -Largest, Largest},
+        {"no number", NoNumber, 50.0f, -NoNumber, NoNumber, 0.0f, 50.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        StartAgain();
+        Enter("Alpha");
+        GameObject* edited = FACTORY->FindObjectsByName("Thing").back();
+        ASSERT_EQ(edited->space, SpaceInterface);
+        edited->GetTransform()->x = c.x;
+        edited->GetTransform()->y = c.y;
+        edited->GetTransform()->rotation = c.rotation;
+        edited->GetTransform()->scale = c.scale;
+        ASSERT_TRUE(LEVEL_MANAGER->SaveLevel(true, false));
+        const std::string saved = ReadWholeFile(Levels() / "Alpha.txt");
+        EXPECT_EQ(saved.find("inf"), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("nan"), std::string::npos) << saved;
+
+        StartAgain();
+        Enter("Alpha");
+        const GameObject* read = FACTORY->FindObjectsByName("Thing").back();
+        ASSERT_EQ(read->space, SpaceInterface);
+        EXPECT_EQ(read->GetTransform()->x, c.readX);
+        EXPECT_EQ(read->GetTransform()->y, c.readY);
+        EXPECT_EQ(read->GetTransform()->scale, c.readScale);
+        EXPECT_TRUE(std::isfinite(read->GetTransform()->rotation));
+    }
 }
 
 std::vector<std::string> FilesIn(const std::filesystem::path& folder)

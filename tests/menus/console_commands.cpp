@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 using namespace Framework;
@@ -34,10 +35,7 @@ public:
                                             "640.0 460.0;\n}\n");
         engine.WriteArchetype("Cursor", "Transform\n{\n\tPosition = 0.0 0.0;\n}\n");
         engine.WriteArchetype("Ball", "Transform\n{\n\tPosition = 0.0 0.0;\n}\n");
-        engine.WriteLevel("Alpha",
-                          LevelHeaderText(3, "2.0", "1.0") +
-                              LevelBlock("Thing", SpaceLayer1, ThingX, ThingY, "\tRotation = 30.0;\n\tScale = 1.5;\n") +
-                              LevelBlock("Ball", SpaceLayer1, 0, 200));
+        WriteAlpha();
         engine.WriteLevel("Beta", LevelHeaderText(1, "0.0", "0.0"));
         engine.game.Write("Data/ReplayLogs/Demo.txt", "5=mouseposition=10,20\r\n");
     }
@@ -48,6 +46,14 @@ public:
         engine.SkipSplash();
         LEVEL_MANAGER->GoToLevel("Alpha");
         engine.Frame();
+    }
+
+    void WriteAlpha()
+    {
+        engine.WriteLevel("Alpha",
+                          LevelHeaderText(3, "2.0", "1.0") +
+                              LevelBlock("Thing", SpaceLayer1, ThingX, ThingY, "\tRotation = 30.0;\n\tScale = 1.5;\n") +
+                              LevelBlock("Ball", SpaceLayer1, 0, 200));
     }
 
     GameObject* Thing() const { return engine.Find("Thing"); }
@@ -372,6 +378,54 @@ TEST_F(ConsoleInEngine, RotationSetInDegreesReadsBackWithinFloatPrecision)
     player.Command("get rotation");
     EXPECT_NE(CONSOLE->lines[0].text.find("Selected object's rotation is -45.5"), std::string::npos)
         << CONSOLE->lines[0].text;
+}
+
+// A number beyond the float range saturates at the largest float, as an integer saturates, and
+// the level saved with it keeps the place at the next start. "nan" and "inf" are no numbers.
+TEST_F(ConsoleInEngine, ANumberBeyondTheFloatRangeSaturatesAndTheSavedLevelKeepsIt)
+{
+    constexpr float Largest = std::numeric_limits<float>::max();
+    struct Case
+    {
+        const char* numbers;
+        const char* reply;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"1e40 5", "(3.40282e+38, 5)", Largest, 5.0f},
+        {"-1e40 5", "(-3.40282e+38, 5)", -Largest, 5.0f},
+        {"7 -1e400", "(7, -3.40282e+38)", 7.0f, -Largest},
+        {"1000000000000000000000000000000000000000000000000000.5 5", "(3.40282e+38, 5)", Largest, 5.0f},
+        {"nan inf", "(0, 0)", 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.numbers);
+        WriteAlpha();
+        engine.Stop();
+        engine.Start();
+        engine.SkipSplash();
+        LEVEL_MANAGER->GoToLevel("Alpha");
+        engine.Frame();
+        SelectThing();
+        player.Command(std::string("set position ") + c.numbers);
+        EXPECT_EQ(CONSOLE->lines[0].text.substr(CONSOLE->lines[0].text.find(':')),
+                  std::string(": Set object position to ") + c.reply);
+        player.Command("save level");
+        EXPECT_NE(CONSOLE->lines[0].text.find("Level saved"), std::string::npos) << CONSOLE->lines[0].text;
+
+        engine.Stop();
+        engine.Start();
+        engine.SkipSplash();
+        LEVEL_MANAGER->GoToLevel("Alpha");
+        engine.Frame();
+        ASSERT_NE(Thing(), nullptr);
+        const Transform* transform = Thing()->GetTransform();
+        EXPECT_EQ(transform->x, c.x);
+        EXPECT_EQ(transform->y, c.y);
+        EXPECT_FLOAT_EQ(transform->scale, 1.5f);
+        EXPECT_FLOAT_EQ(transform->rotation, std::numbers::pi_v<float> / 6);
+    }
 }
 
 }  // namespace
