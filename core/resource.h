@@ -48,6 +48,7 @@ public:
 
     TextureHandle texture = nullptr;
     DataBlock descriptor;
+    bool descriptorReported = false;  // its first sprite has said what the descriptor asks beyond the picture
 };
 
 class LevelResource : public Resource

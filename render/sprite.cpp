@@ -6,7 +6,13 @@
 #include "core/resource.h"
 #include "core/resource_manager.h"
 #include "core/transform.h"
+#include "core/diagnostics.h"
+#include "core/file_path.h"
+#include "platform/gfx/gfx.h"
 #include "render/graphics.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Framework
 {
@@ -32,6 +38,25 @@ void ReadAnimationType(const std::string& text, SpriteAnimation& animation)
     }
     else if (text == "Manual")
         animation.mode = AnimationManual;
+}
+
+// The largest picture side a device takes: a descriptor whose picture is missing is held to it.
+constexpr int64_t LargestPictureSide = 16384;
+
+struct PictureSize
+{
+    int64_t width = 0;
+    int64_t height = 0;
+};
+
+// The picture's pixels: the loaded image's own, else the descriptor's "Size".
+PictureSize PictureOf(const TextureResource& texture, Vec2 atlasSize)
+{
+    if (const auto* picture = static_cast<const gfx::Texture*>(texture.texture))
+        return {picture->Width(), picture->Height()};
+    const auto side = [](float size)
+    { return std::isfinite(size) ? static_cast<int64_t>(std::clamp(size, 0.0f, float(LargestPictureSide))) : 0; };
+    return {side(atlasSize.x), side(atlasSize.y)};
 }
 
 }  // namespace
@@ -71,19 +96,41 @@ void Sprite::Initialize()
         spriteSize = atlasSize;
     if (descriptor)
         ReadInt(descriptor, "Spacing", spacing);
-    BuildAnimations(descriptor);
+    BuildAnimations(texture);
 
     if (SpriteList* list = GRAPHICS ? GRAPHICS->SpriteListOf(owner->space) : nullptr)
         list->Insert(this);
 }
 
-void Sprite::BuildAnimations(DataBlock* descriptor)
+void Sprite::BuildAnimations(TextureResource* texture)
 {
+    DataBlock* descriptor = texture ? &texture->descriptor : nullptr;
     int count = 0;
     if (descriptor)
         ReadInt(descriptor, "NumberOfAnimations", count);
-    // A negative count describes nothing: the sprite keeps one default animation.
-    if (count <= 0)
+    // A descriptor asks for no more than its picture holds: every animation shows a frame of at
+    // least one pixel, and an animation's frames stand in one row. The texture's first sprite
+    // tells of the first key that asks for more, in one line.
+    const PictureSize picture = texture ? PictureOf(*texture, atlasSize) : PictureSize();
+    bool report = texture && !texture->descriptorReported;
+    if (texture)
+        texture->descriptorReported = true;
+    const auto bound = [&](const std::string& key, int64_t asked, int64_t least, int64_t most, const char* where)
+    {
+        const int64_t taken = std::clamp(asked, least, most);
+        if (!report || taken == asked)
+            return taken;
+        report = false;
+        ReportFileProblem(FilePath(FilePathImage, texture->name + ".txt").fullPath,
+                          key + " " + std::to_string(asked) + " is outside " + std::to_string(least) + " to " +
+                              std::to_string(most) + ", what its " + std::to_string(picture.width) + " x " +
+                              std::to_string(picture.height) + " picture holds" + where + "; " + std::to_string(taken) +
+                              " taken");
+        return taken;
+    };
+    count = static_cast<int>(bound("NumberOfAnimations", count, 0, picture.width * picture.height, ""));
+    // None describes nothing: the sprite keeps one default animation.
+    if (count == 0)
     {
         SpriteAnimation animation;
         animation.frameSize = spriteSize;
@@ -97,7 +144,10 @@ void Sprite::BuildAnimations(DataBlock* descriptor)
         const std::string& prefix = animation.name;
         int totalFrames = 0;
         if (ReadInt(descriptor, prefix + "TotalFrames", totalFrames))
-            animation.totalFrames = static_cast<uint32_t>(totalFrames);
+        {
+            animation.totalFrames = static_cast<uint32_t>(
+                bound(prefix + "TotalFrames", totalFrames, 1, std::max<int64_t>(picture.width, 1), " in a row"));
+        }
         ReadVec2(descriptor, prefix + "Position", animation.atlasPosition);
         ReadVec2(descriptor, prefix + "FrameSize", animation.frameSize);
         ReadIntOrFloat(descriptor, prefix + "Speed", animation.speed);

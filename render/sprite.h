@@ -11,6 +11,7 @@ namespace Framework
 {
 
 class Transform;
+class TextureResource;
 struct DataBlock;
 
 // How an animation steps. Manual also means stopped: the one-shot kinds end in it.
@@ -72,7 +73,7 @@ public:
     int32_t flip = 0;
 
 private:
-    void BuildAnimations(DataBlock* descriptor);
+    void BuildAnimations(TextureResource* texture);
 };
 
 }  // namespace Framework

@@ -5,6 +5,8 @@
 
 #include <tuple>
 
+#include "platform/gfx/gfx.h"
+
 using namespace Framework;
 using namespace Framework::Testing;
 
@@ -273,5 +275,81 @@ TEST_F(SpriteInitialize, OnlyDrawnUnpausedSpritesAnimate)
     engine.Frame(4);
     EXPECT_EQ(sprite.animations[0].currentFrame, 2u);
 }
+
+// A descriptor asks for no more than its picture holds: every animation shows a frame of at
+// least one pixel, and an animation's frames stand in one row across the picture. What asks
+// for more is cut to what fits, and the first sprite of the texture says so in one line.
+struct BadDescriptorCase
+{
+    const char* name;
+    bool picture;  // an 8 x 4 picture beside the descriptor
+    const char* keys;
+    size_t animations;
+    uint32_t frames;  // of the first animation
+    bool said;
+};
+
+void PrintTo(const BadDescriptorCase& test, std::ostream* out) { *out << test.name; }
+
+constexpr const char* RunFrames = "NumberOfAnimations = 1;\nAnimationName0 = Run;\nRunTotalFrames = ";
+
+const BadDescriptorCase BadDescriptors[] = {
+    {"Huge", true, "NumberOfAnimations = 2147483647;\n", 32, 1, true},
+    {"OneMoreThanThePixels", true, "NumberOfAnimations = 33;\n", 32, 1, true},
+    {"AsManyAsThePixels", true, "NumberOfAnimations = 32;\n", 32, 1, false},
+    {"Zero", true, "NumberOfAnimations = 0;\n", 1, 1, false},
+    {"Negative", true, "NumberOfAnimations = -2147483648;\n", 1, 1, true},
+    {"PictureOutweighsTheSize", true, "Size = 100000.0 100000.0;\nNumberOfAnimations = 2147483647;\n", 32, 1, true},
+    {"SizeWithoutPicture", false, "Size = 4.0 2.0;\nNumberOfAnimations = 2147483647;\n", 8, 1, true},
+    {"NeitherPictureNorSize", false, "NumberOfAnimations = 3;\n", 1, 1, true},
+    {"FramesPastTheRow", true, "9;\n", 1, 8, true},
+    {"FramesFillTheRow", true, "8;\n", 1, 8, false},
+    {"HugeFrames", true, "2147483647;\n", 1, 8, true},
+    {"NoFrames", true, "0;\n", 1, 1, true},
+    {"NegativeFrames", true, "-1;\n", 1, 1, true},
+};
+
+class SpriteBadDescriptor : public testing::TestWithParam<BadDescriptorCase>
+{
+protected:
+    SpriteBadDescriptor() : engine(Backends::Headless)
+    {
+        const BadDescriptorCase& test = GetParam();
+        const bool frames = std::string(test.keys).find("Animations") == std::string::npos;
+        engine.game.Write(std::string("Data/Images/") + test.name + ".txt",
+                          (frames ? std::string(RunFrames) : std::string()) + test.keys);
+        if (test.picture)
+        {
+            const gfx::Image picture{8, 4, std::vector<uint8_t>(8 * 4 * 4, 255)};
+            gfx::SaveImage((engine.game.path / "Data/Images" / (std::string(test.name) + ".png")).string(), picture);
+        }
+        engine.WriteArchetype("Bad", std::string("\tTexture = ") + test.name + ";\n");
+        engine.Start();
+    }
+
+    RenderEngine engine;
+};
+
+TEST_P(SpriteBadDescriptor, AsksForNoMoreThanThePictureHoldsAndSaysSo)
+{
+    const BadDescriptorCase& test = GetParam();
+    testing::internal::CaptureStderr();
+    const Sprite& sprite = *engine.Spawn("Bad", 1)->GetSprite();
+    const Sprite& again = *engine.Spawn("Bad", 1)->GetSprite();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sprite.animations.size(), test.animations);
+    EXPECT_EQ(sprite.animations[0].totalFrames, test.frames);
+    EXPECT_EQ(again.animations.size(), test.animations);
+    const std::string file = std::string("Data/Images/") + test.name + ".txt";
+    size_t lines = 0;
+    for (size_t at = errors.find(file); at != std::string::npos; at = errors.find(file, at + 1))
+        ++lines;
+    EXPECT_EQ(lines, test.said ? 1u : 0u) << errors;
+    // What is left still animates and draws.
+    engine.Frame(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpriteBadDescriptor, testing::ValuesIn(BadDescriptors),
+                         [](const testing::TestParamInfo<BadDescriptorCase>& info) { return info.param.name; });
 
 }  // namespace
