@@ -265,6 +265,12 @@ void VerseRecorder::SetEffectsVolume(float volume) { SetVolume(effectsVolume, Ef
 
 bool VerseRecorder::SaveVerse(const std::string& name)
 {
+    // The level's name comes from the configuration: it must not lead the save out of its folder.
+    if (!IsPlainFileName(name))
+    {
+        ReportProblem("the verse \"" + name + "\" is not saved: its name is no plain file name");
+        return false;
+    }
     const std::string fileName = name + VerseFileExtension;
     savedVerses[fileName] = currentVerse;
     std::ostringstream text;

@@ -9,6 +9,12 @@ namespace Framework
 
 std::string UserFolder() { return WINDOWS ? WINDOWS->userFolder : std::string(); }
 
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
 std::string LocalTimeFileName(const char* format)
 {
     const std::time_t now = std::time(nullptr);

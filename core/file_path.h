@@ -32,6 +32,10 @@ public:
     std::string fullPath;
 };
 
+// Whether a name taken from the game's files can stand for one file in a folder: not empty,
+// not "." or "..", and without a separator of either kind (or a zero byte, which ends a path).
+bool IsPlainFileName(const std::string& name);
+
 // A file name made from the local time now with a strftime format ("InputLog_%m%d_%H%M.txt").
 std::string LocalTimeFileName(const char* format);
 

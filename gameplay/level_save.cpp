@@ -1,5 +1,6 @@
 // The level save: the current level written back in the level-file format.
 
+#include "core/diagnostics.h"
 #include "core/file_path.h"
 #include "core/game_object.h"
 #include "core/object_factory.h"
@@ -55,7 +56,14 @@ std::string LevelManager::LevelText(bool withLevelStart) const
 
 bool LevelManager::SaveLevel(bool dataFolder, bool copy)
 {
-    const std::string fileName = GetCurrentLevelName() + (copy ? "Copy" : "") + ".txt";
+    // The name comes from the configuration: it must not lead the save out of its folder.
+    const std::string level = GetCurrentLevelName();
+    if (!IsPlainFileName(level))
+    {
+        ReportProblem("the level \"" + level + "\" is not saved: its name is no plain file name");
+        return false;
+    }
+    const std::string fileName = level + (copy ? "Copy" : "") + ".txt";
     const FilePath path(dataFolder ? FilePathLevel : FilePathSavedLevel, fileName);
     if (!dataFolder)
         os::CreateDirectory(path.directory);

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <limits>
 #include <numbers>
 
@@ -425,6 +426,97 @@ TEST_F(ConsoleInEngine, ANumberBeyondTheFloatRangeSaturatesAndTheSavedLevelKeeps
         EXPECT_EQ(transform->y, c.y);
         EXPECT_FLOAT_EQ(transform->scale, 1.5f);
         EXPECT_FLOAT_EQ(transform->rotation, std::numbers::pi_v<float> / 6);
+    }
+}
+
+// Every file under a folder, by its path from there.
+std::set<std::string> FilesUnder(const std::filesystem::path& folder)
+{
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (!entry.is_directory())
+            files.insert(std::filesystem::relative(entry.path(), folder).string());
+    return files;
+}
+
+// A level's name becomes a file name in the game's folders when the level or its verse is
+// saved: one that is no plain file name is refused with a line, and nothing is written.
+TEST(ConsoleLevelNames, ANameThatIsNoPlainFileNameIsNotSavedAnywhere)
+{
+    struct Case
+    {
+        const char* name;
+        bool saved;
+        bool inOrder;  // else the order's entry is replaced in memory: the files give no such name
+    };
+    const Case cases[] = {
+        {"Plain", true, true},
+        {"\\..\\..\\escaped", false, true},
+        {"Up/../../escaped", false, true},
+        {"Sub\\Level", false, true},
+        {"Sub/Level", false, true},
+        {"", false, true},
+        {".", false, false},
+        {"..", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameplayEngine engine({"MainMenu", c.inOrder ? c.name : "Stand-in"});
+        engine.WriteLevel("Plain", LevelHeaderText(1, "0.0", "0.0"));
+        engine.Start();
+        engine.SkipSplash();
+        if (!c.inOrder)
+            LEVEL_MANAGER->levelOrder[1] = c.name;
+        LEVEL_MANAGER->GoToLevel(c.name);
+        ASSERT_EQ(LEVEL_MANAGER->GetCurrentLevelName(), c.name);
+        std::filesystem::create_directories(engine.host.documents / "Quorvel/Halvendrift/SavedMusic/Sub");
+        std::filesystem::create_directories(engine.game.path / "Data/Levels/Sub");
+        const std::set<std::string> gameBefore = FilesUnder(engine.game.path);
+        const std::set<std::string> hostBefore = FilesUnder(engine.host.folder.path);
+
+        Player player{[&] { engine.Frame(); }};
+        testing::internal::CaptureStderr();
+        player.Command("start editor");
+        const std::vector<std::pair<const char*, const char*>> saves = {
+            {"save music", c.saved ? nullptr : "Music could not be saved"},
+            {"save level", c.saved ? "Level saved" : "Level could not be saved"},
+            {"save level copy", c.saved ? "Copy of level saved" : "Copy of level could not be saved"},
+            {"save level state", c.saved ? "Level state saved" : "Level state could not be saved"},
+        };
+        for (const auto& [command, reply] : saves)
+        {
+            const uint32_t before = CONSOLE->nextNumber;
+            player.Command(command);
+            if (reply)
+                EXPECT_EQ(CONSOLE->lines[0].text, std::to_string(before) + ": " + reply) << command;
+            else
+                EXPECT_EQ(CONSOLE->nextNumber, before) << command;
+        }
+        const std::string errors = testing::internal::GetCapturedStderr();
+
+        std::set<std::string> gameAdded, hostAdded;
+        for (const std::string& file : FilesUnder(engine.game.path))
+            if (!gameBefore.contains(file))
+                gameAdded.insert(file);
+        for (const std::string& file : FilesUnder(engine.host.folder.path))
+            if (!hostBefore.contains(file))
+                hostAdded.insert(file);
+        if (c.saved)
+        {
+            EXPECT_EQ(gameAdded, std::set<std::string>{"Data/Levels/PlainCopy.txt"});
+            EXPECT_EQ(hostAdded, (std::set<std::string>{"Documents/Quorvel/Halvendrift/SavedLevels/Plain.txt",
+                                                        "Documents/Quorvel/Halvendrift/SavedMusic/Plain.txt"}));
+            continue;
+        }
+        EXPECT_EQ(gameAdded, std::set<std::string>());
+        EXPECT_EQ(hostAdded, std::set<std::string>());
+        // One line for each refused save, naming the level.
+        const std::string quoted = std::string("\"") + c.name + "\"";
+        size_t lines = 0;
+        for (size_t at = errors.find(quoted); at != std::string::npos; at = errors.find(quoted, at + 1))
+            ++lines;
+        EXPECT_EQ(lines, saves.size()) << errors;
     }
 }
 
