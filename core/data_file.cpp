@@ -80,9 +80,6 @@ bool ConvertFloat(const std::string& text, float& out)
             at = exponentEnd;
     }
     out = std::strtof(text.substr(0, at).c_str(), nullptr);
-    // Beyond the float range a number saturates, as an integer does, rather than become infinite.
-    if (std::isinf(out))
-        out = std::copysign(std::numeric_limits<float>::max(), out);
     return true;
 }
 
@@ -143,7 +140,11 @@ void ReadKeyLine(DataBlock& block, const std::string& line, size_t keyStart)
 float LeadingFloat(const std::string& word)
 {
     float value = 0.0f;
-    return ConvertFloat(word, value) ? value : 0.0f;
+    if (!ConvertFloat(word, value))
+        return 0.0f;
+    // Beyond the float range a typed number saturates, as an integer does, rather than become
+    // infinite.
+    return std::isinf(value) ? std::copysign(std::numeric_limits<float>::max(), value) : value;
 }
 
 int32_t LeadingInt(const std::string& word)

@@ -3,6 +3,7 @@
 #include "audio/audio_engine.h"
 #include "audio/sound_ids.h"
 #include "core/action.h"
+#include "core/diagnostics.h"
 #include "core/engine.h"
 #include "core/game_object.h"
 #include "core/message.h"
@@ -125,6 +126,10 @@ void LevelManager::Initialize()
     if (DataBlock* order = RESOURCE_MANAGER->ConfigBlock("LevelOrder"))
         for (const DataValue& value : order->values)
             levelOrder.push_back(value.text);
+    // Without it the splash ends on an empty stage: whoever started the game hears why.
+    if (levelOrder.empty())
+        ReportProblem("Data/ConfigFile.txt gives no level order (a LevelOrder block of Level0 = <level>; lines): "
+                      "there is no level to play");
     currentLevel = 0;
     levelTemplateId = RESOURCE_MANAGER->AcquireResource(TemplateLevel, ResourceLevel);
     currentLayer = SpaceBackground;

@@ -179,4 +179,43 @@ TEST(SplashWithoutLevelOrder, EndsOnAnEmptyStage)
     EXPECT_EQ(LEVEL_MANAGER->GetCurrentLevelName(), "");
 }
 
+// A configuration that gives no level to play says so in one line at the start, rather than
+// leave an empty window unexplained.
+TEST(SplashWithoutLevelOrder, TheStartSaysThereIsNoLevelToPlay)
+{
+    struct Case
+    {
+        const char* label;
+        const char* order;  // the LevelOrder block, or none
+        bool said;
+    };
+    const Case cases[] = {
+        {"no LevelOrder block", nullptr, true},
+        {"an empty LevelOrder block", "LevelOrder\n{\n}\n", true},
+        {"a LevelOrder block without key lines", "LevelOrder\n{\n\t[ none yet ]\n}\n", true},
+        {"one level", "LevelOrder\n{\n\tLevel0 = MainMenu;\n}\n", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        GameplayEngine engine(std::vector<std::string>{});
+        engine.game.Write("Data/ConfigFile.txt",
+                          std::string("WindowsSystem\n{\n\tFullscreen = false;\n}\n") + (c.order ? c.order : ""));
+        testing::internal::CaptureStderr();
+        engine.Start();
+        engine.Frame();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        size_t lines = 0;
+        for (size_t at = errors.find("no level order"); at != std::string::npos;
+             at = errors.find("no level order", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.said ? 1u : 0u) << errors;
+        if (c.said)
+        {
+            EXPECT_NE(errors.find("Halvendrift: Data/ConfigFile.txt gives no level order"), std::string::npos)
+                << errors;
+        }
+    }
+}
+
 }  // namespace
