@@ -8,6 +8,7 @@
 #include "core/object_factory.h"
 #include "core/transform.h"
 #include "menus/console.h"
+#include "platform/os/os.h"
 
 #include <cstdlib>
 
@@ -104,6 +105,8 @@ void CoreEngine::GameLoop()
     while (active)
         RunFrame();
 }
+
+bool CoreEngine::Ending() const { return !active || os::QuitRequested(); }
 
 void CoreEngine::BroadcastMessage(Message* message)
 {

@@ -26,6 +26,10 @@ public:
     // One frame of the loop: wait, rate control, the thirteen updates, the actions.
     void RunFrame();
 
+    // Whether the game is ending: its quit taken (no frame follows this one) or asked for and on
+    // its way to the message pump. A loop that may run long asks it as it goes and stops early.
+    bool Ending() const;
+
     bool paused = false;
     float totalTime = 0.0f;
     ActionList actions;

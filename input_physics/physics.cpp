@@ -184,6 +184,9 @@ void Physics::DetectCollisions()
     const size_t count = candidates.size();
     for (size_t indexA = 0; indexA < count; ++indexA)
     {
+        // With many bodies one scan takes seconds: the game ending meanwhile ends it.
+        if (CORE && CORE->Ending())
+            return;
         const CollisionCandidate& a = candidates[indexA];
         if (a.ignoreCollisions)
             continue;

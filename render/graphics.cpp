@@ -328,14 +328,20 @@ void Graphics::Update(float dt)
     heldBackBuffer = device->GetBackBuffer();
     device->Clear(ClearColor);
 
+    bool cutShort = false;
     for (int space = SpaceBackground; space < SpaceCount; ++space)
     {
         if (!device->BeginScene())
             continue;
         UpdateProjection();
         const float layerAlpha = LEVEL_MANAGER ? LEVEL_MANAGER->layers[space].alpha : 1.0f;
-        for (Sprite* sprite = spriteLists[space].first; sprite; sprite = sprite->next)
-            DrawSprite(sprite, basicEffect.get(), layerAlpha, dt);
+        // A game ending meanwhile leaves the rest of a long list undrawn.
+        for (Sprite* sprite = spriteLists[space].first; sprite && !cutShort; sprite = sprite->next)
+        {
+            cutShort = CORE->Ending();
+            if (!cutShort)
+                DrawSprite(sprite, basicEffect.get(), layerAlpha, dt);
+        }
         if (space == SpaceBackground)
             DrawParticles();
         if (space == SpaceInterface)
@@ -343,6 +349,9 @@ void Graphics::Update(float dt)
         device->EndScene();
     }
 
+    // A frame cut short is not shown.
+    if (cutShort)
+        return;
     if (device->Present() == gfx::Result::DeviceLost)
         OnDeviceLost();
 }

@@ -315,6 +315,17 @@ void DefaultWindowProcedure(Window* window, const WindowMessage& message)
     }
 }
 
+bool QuitRequested()
+{
+    State& s = TheState();
+    if (s.quitPosted)
+        return true;
+    for (const QueuedMessage& entry : s.queue)
+        if (entry.message.kind == MessageKind::Close)
+            return true;
+    return s.backend && s.backend->QuitWaiting();
+}
+
 void PostQuitMessage(int code)
 {
     State& s = TheState();

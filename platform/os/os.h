@@ -158,6 +158,12 @@ void DispatchMessage(const WindowMessage& message);
 void DefaultWindowProcedure(Window* window, const WindowMessage& message);
 void PostQuitMessage(int code);
 
+// Whether the program has been asked to end and the message pump has not yet ended it: a
+// SIGTERM or SIGINT (which the real backend takes from the start of its video, and which then
+// ask every window to close at the pump), or the window manager's close of a window, waiting
+// at the pump. Cheap: a long loop asks it often, to stop early and let the frame end.
+bool QuitRequested();
+
 // Cursor position at the message being handled (or the latest known), client pixels of window.
 Point CursorClientPosition(const Window* window);
 

@@ -89,6 +89,7 @@ public:
     void ApplyStyle(Window&) override {}
     bool IsMaximized(const Window& window) override { return RecordOf(window).maximized; }
     void Poll() override {}
+    bool QuitWaiting() override { return false; }
     void CreateCursor(Cursor&, const detail::Image&) override {}
     void CreateIcon(Icon&, const detail::Image&) override {}
     void ReleaseCursor(Cursor&) override {}

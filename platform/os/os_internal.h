@@ -92,6 +92,8 @@ public:
 
     // Hands every waiting platform event to the Queue* functions below.
     virtual void Poll() = 0;
+    // Whether a quit or a window's close waits at the platform, not yet polled.
+    virtual bool QuitWaiting() = 0;
 
     virtual void CreateCursor(Cursor& cursor, const Image& image) = 0;
     virtual void CreateIcon(Icon& icon, const Image& image) = 0;

@@ -4,6 +4,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +60,30 @@ int ButtonIndex(uint8_t sdlButton)
     default:
         return -1;
     }
+}
+
+// SIGTERM and SIGINT counted as they come; the handler does nothing else.
+std::atomic<int> quitSignals{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free counter");
+
+void CountQuitSignal(int) { quitSignals.fetch_add(1, std::memory_order_relaxed); }
+
+// In place of SDL's own handlers, which only leave a quit event for the next pump: a frame
+// that takes long can then see the request through QuitRequested and stop early.
+void TakeQuitSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = CountQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// Whether a window event asks its window to close.
+bool IsCloseEvent(const SDL_Event& event)
+{
+    return event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
 }
 
 // Keys that type a control character rather than text.
@@ -205,9 +232,36 @@ public:
     {
         if (!videoStarted)
             return;
+        // A signal asks every window to close, as SDL's quit event did.
+        if (const int signals = quitSignals.load(std::memory_order_relaxed); signals != signalsPolled)
+        {
+            signalsPolled = signals;
+            for (const auto& window : detail::Windows())
+                detail::QueueClose(window.get());
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event))
             Handle(event);
+        closeSeen = false;
+    }
+
+    // The desktop's events are fetched at most every QuitLookMilliseconds, and only looked at:
+    // the pump takes them in their turn.
+    bool QuitWaiting() override
+    {
+        if (quitSignals.load(std::memory_order_relaxed) != 0)
+            return true;
+        if (!videoStarted)
+            return false;
+        const uint64_t now = SDL_GetTicks64();
+        if (now - lastQuitLook < QuitLookMilliseconds)
+            return closeSeen;
+        lastQuitLook = now;
+        SDL_PumpEvents();
+        SDL_Event events[64];
+        const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_QUIT, SDL_WINDOWEVENT);
+        closeSeen = std::any_of(events, events + std::max(count, 0), IsCloseEvent);
+        return closeSeen;
     }
 
     void CreateCursor(Cursor& cursor, const detail::Image& image) override
@@ -416,6 +470,7 @@ private:
             return false;
         }
         SDL_StartTextInput();
+        TakeQuitSignals();
         videoStarted = true;
         return true;
     }
@@ -458,8 +513,13 @@ private:
         }
     }
 
+    static constexpr uint64_t QuitLookMilliseconds = 50;
+
     bool videoStarted = false;
     bool videoFailed = false;
+    int signalsPolled = 0;
+    uint64_t lastQuitLook = 0;
+    bool closeSeen = false;
     Window* lastShown = nullptr;
     int nativeImages = 0;
 };

@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -30,7 +28,6 @@
 #include <thread>
 #include <vector>
 
-#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +35,7 @@ using namespace Framework;
 using Testing::PrivateDisplay;
 using Testing::PrivateDisplayMissing;
 using Testing::RunProgram;
+using Testing::SendWindowManagerClose;
 using Testing::Spawn;
 namespace fs = std::filesystem;
 
@@ -47,58 +45,6 @@ namespace
 using Clock = std::chrono::steady_clock;
 // Bounds on waiting for the X server, not timing goals.
 constexpr auto Patience = std::chrono::seconds(20);
-
-// What a window manager sends when the player clicks the close button: a WM_DELETE_WINDOW
-// client message. libX11 is loaded at run time, only for this.
-bool SendWindowManagerClose(unsigned long windowId)
-{
-    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return false;
-    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(library, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(library, "XInternAtom"));
-    auto sendEvent =
-        reinterpret_cast<Status (*)(Display*, ::Window, Bool, long, XEvent*)>(dlsym(library, "XSendEvent"));
-    auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XFlush"));
-    auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XCloseDisplay"));
-    bool sent = false;
-    if (openDisplay && internAtom && sendEvent && flush && closeDisplay)
-        if (Display* display = openDisplay(nullptr))
-        {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = windowId;
-            event.xclient.message_type = internAtom(display, "WM_PROTOCOLS", False);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = static_cast<long>(internAtom(display, "WM_DELETE_WINDOW", False));
-            event.xclient.data.l[1] = CurrentTime;
-            sent = sendEvent(display, windowId, False, NoEventMask, &event) != 0;
-            flush(display);
-            closeDisplay(display);
-        }
-    dlclose(library);
-    return sent;
-}
-
-// The mapped window of a process, waiting for it while `keepGoing` lets the program run.
-template <class KeepGoing>
-std::optional<unsigned long> WaitForWindow(pid_t pid, KeepGoing keepGoing)
-{
-    const auto deadline = Clock::now() + Patience;
-    while (Clock::now() < deadline && keepGoing())
-    {
-        if (auto found =
-                RunProgram({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", "."}))
-        {
-            std::istringstream ids(*found);
-            unsigned long id = 0;
-            if (ids >> id)
-                return id;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
-}
 
 struct Geometry
 {
@@ -171,12 +117,12 @@ TEST_F(RealWindow, ShowsTheConfiguredWindowAndTheClickArrivesAtInput)
     BuildEngine();
     CORE->Initialize();
 
-    const auto window = WaitForWindow(getpid(),
-                                      []
-                                      {
-                                          WINDOWS->Update(0.016667f);
-                                          return true;
-                                      });
+    const auto window = Testing::WaitForWindow(getpid(), Patience,
+                                               []
+                                               {
+                                                   WINDOWS->Update(0.016667f);
+                                                   return true;
+                                               });
     ASSERT_TRUE(window);
     EXPECT_EQ(WindowName(*window), settings.title);
     const Geometry geometry = WindowGeometry(*window);
@@ -255,12 +201,12 @@ TEST_F(RealWindow, TheGameOpensItsWindowMakesItsFoldersAndClosesCleanly)
             }
         }
     } guard{game, exited};
-    const auto window = WaitForWindow(game,
-                                      [&]
-                                      {
-                                          exited = waitpid(game, &status, WNOHANG) == game;
-                                          return !exited;
-                                      });
+    const auto window = Testing::WaitForWindow(game, Patience,
+                                               [&]
+                                               {
+                                                   exited = waitpid(game, &status, WNOHANG) == game;
+                                                   return !exited;
+                                               });
     ASSERT_FALSE(exited) << "the game ended before showing its window, status " << status;
     ASSERT_TRUE(window);
     EXPECT_EQ(WindowName(*window), settings.title);

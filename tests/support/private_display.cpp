@@ -7,6 +7,9 @@
 #include <iterator>
 #include <sstream>
 
+#include <X11/Xlib.h>
+
+#include <dlfcn.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,6 +141,56 @@ std::optional<std::string> RunProgram(const std::vector<std::string>& argv,
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return output;
+}
+
+std::optional<unsigned long> WaitForWindow(pid_t pid, std::chrono::milliseconds patience,
+                                           const std::function<bool()>& keepGoing)
+{
+    const auto deadline = Clock::now() + patience;
+    while (Clock::now() < deadline && keepGoing())
+    {
+        if (auto found =
+                RunProgram({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid), "--name", "."}))
+        {
+            std::istringstream ids(*found);
+            unsigned long id = 0;
+            if (ids >> id)
+                return id;
+        }
+        poll(nullptr, 0, 20);
+    }
+    return std::nullopt;
+}
+
+// libX11 is loaded at run time, only for this.
+bool SendWindowManagerClose(unsigned long windowId)
+{
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return false;
+    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(library, "XOpenDisplay"));
+    auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(library, "XInternAtom"));
+    auto sendEvent =
+        reinterpret_cast<Status (*)(Display*, ::Window, Bool, long, XEvent*)>(dlsym(library, "XSendEvent"));
+    auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XFlush"));
+    auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(library, "XCloseDisplay"));
+    bool sent = false;
+    if (openDisplay && internAtom && sendEvent && flush && closeDisplay)
+        if (Display* display = openDisplay(nullptr))
+        {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = windowId;
+            event.xclient.message_type = internAtom(display, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(internAtom(display, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            sent = sendEvent(display, windowId, False, NoEventMask, &event) != 0;
+            flush(display);
+            closeDisplay(display);
+        }
+    dlclose(library);
+    return sent;
 }
 
 bool PrivateDisplay::Start()

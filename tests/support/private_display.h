@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ std::optional<std::string> RunProgram(const std::vector<std::string>& argv,
 // display is offered (./test offers one) and Xvfb and the given tools are installed. A tool is
 // a name on PATH or an absolute path.
 std::string PrivateDisplayMissing(const std::vector<std::string>& tools);
+
+// The mapped window of a process: its X window id, waited for while `keepGoing` lets the
+// program run (it is asked between looks) and the patience lasts.
+std::optional<unsigned long> WaitForWindow(pid_t pid, std::chrono::milliseconds patience,
+                                           const std::function<bool()>& keepGoing);
+
+// What a window manager sends when the player clicks the close button: a WM_DELETE_WINDOW
+// client message. False when it could not be sent.
+bool SendWindowManagerClose(unsigned long windowId);
 
 // A private X server (1920 x 1080, 24 bits) for one test; DISPLAY points at it while it lives.
 class PrivateDisplay
