@@ -1,13 +1,13 @@
 #include "render/sprite.h"
 
 #include "core/data_file.h"
+#include "core/diagnostics.h"
 #include "core/engine.h"
+#include "core/file_path.h"
 #include "core/game_object.h"
 #include "core/resource.h"
 #include "core/resource_manager.h"
 #include "core/transform.h"
-#include "core/diagnostics.h"
-#include "core/file_path.h"
 #include "platform/gfx/gfx.h"
 #include "render/graphics.h"
 
@@ -55,7 +55,11 @@ PictureSize PictureOf(const TextureResource& texture, Vec2 atlasSize)
     if (const auto* picture = static_cast<const gfx::Texture*>(texture.texture))
         return {picture->Width(), picture->Height()};
     const auto side = [](float size)
-    { return std::isfinite(size) ? static_cast<int64_t>(std::clamp(size, 0.0f, float(LargestPictureSide))) : 0; };
+    {
+        return std::isfinite(size)
+                   ? static_cast<int64_t>(std::clamp(size, 0.0f, static_cast<float>(LargestPictureSide)))
+                   : 0;
+    };
     return {side(atlasSize.x), side(atlasSize.y)};
 }
 
