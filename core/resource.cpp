@@ -101,7 +101,11 @@ ConfigResource::ConfigResource() : Resource("ConfigFile", ResourceConfig) { Read
 
 void ConfigResource::ReadDataFile()
 {
-    blocks = ReadBlocks(FilePath(FilePathData, "ConfigFile.txt").fullPath);
+    const std::string path = FilePath(FilePathData, "ConfigFile.txt").fullPath;
+    std::string problem;
+    blocks = ReadBlockFile(path, &problem);
+    Report(path, problem);
+    read = problem.empty();
 }
 
 }  // namespace Framework

@@ -87,6 +87,7 @@ public:
     void ReadDataFile();
 
     std::vector<DataBlock> blocks;
+    bool read = false;  // the file was read; one that was not has said why
 };
 
 // A resource's name is its file name without the last four characters (".txt").

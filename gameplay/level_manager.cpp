@@ -126,8 +126,10 @@ void LevelManager::Initialize()
     if (DataBlock* order = RESOURCE_MANAGER->ConfigBlock("LevelOrder"))
         for (const DataValue& value : order->values)
             levelOrder.push_back(value.text);
-    // Without it the splash ends on an empty stage: whoever started the game hears why.
-    if (levelOrder.empty())
+    // Without it the splash ends on an empty stage: whoever started the game hears why, unless
+    // the configuration could not be read at all, which has said so itself.
+    const ConfigResource* config = RESOURCE_MANAGER->Config();
+    if (levelOrder.empty() && config && config->read)
         ReportProblem("Data/ConfigFile.txt gives no level order (a LevelOrder block of Level0 = <level>; lines): "
                       "there is no level to play");
     currentLevel = 0;

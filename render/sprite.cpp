@@ -40,8 +40,9 @@ void ReadAnimationType(const std::string& text, SpriteAnimation& animation)
         animation.mode = AnimationManual;
 }
 
-// The largest picture side a device takes: a descriptor whose picture is missing is held to it.
-constexpr int64_t LargestPictureSide = 16384;
+// The largest picture side the game reads (the picture reader's bound): a descriptor whose
+// picture is missing is held to it.
+constexpr int64_t LargestPictureSide = 8192;
 
 struct PictureSize
 {

@@ -180,7 +180,8 @@ TEST(SplashWithoutLevelOrder, EndsOnAnEmptyStage)
 }
 
 // A configuration that gives no level to play says so in one line at the start, rather than
-// leave an empty window unexplained.
+// leave an empty window unexplained; a configuration that cannot be read is told of once, by
+// its reader.
 TEST(SplashWithoutLevelOrder, TheStartSaysThereIsNoLevelToPlay)
 {
     struct Case
@@ -188,8 +189,10 @@ TEST(SplashWithoutLevelOrder, TheStartSaysThereIsNoLevelToPlay)
         const char* label;
         const char* order;  // the LevelOrder block, or none
         bool said;
+        bool configured = true;  // else there is no configuration file, which its reader tells of
     };
     const Case cases[] = {
+        {"no configuration", nullptr, false, false},
         {"no LevelOrder block", nullptr, true},
         {"an empty LevelOrder block", "LevelOrder\n{\n}\n", true},
         {"a LevelOrder block without key lines", "LevelOrder\n{\n\t[ none yet ]\n}\n", true},
@@ -199,8 +202,11 @@ TEST(SplashWithoutLevelOrder, TheStartSaysThereIsNoLevelToPlay)
     {
         SCOPED_TRACE(c.label);
         GameplayEngine engine(std::vector<std::string>{});
-        engine.game.Write("Data/ConfigFile.txt",
-                          std::string("WindowsSystem\n{\n\tFullscreen = false;\n}\n") + (c.order ? c.order : ""));
+        if (!c.configured)
+            std::filesystem::remove(engine.game.path / "Data/ConfigFile.txt");
+        else
+            engine.game.Write("Data/ConfigFile.txt",
+                              std::string("WindowsSystem\n{\n\tFullscreen = false;\n}\n") + (c.order ? c.order : ""));
         testing::internal::CaptureStderr();
         engine.Start();
         engine.Frame();
