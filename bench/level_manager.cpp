@@ -3,10 +3,10 @@
 // with every behaviour of that level running. The level's objects are also repeated 10 and
 // 100 times over, for levels larger than any shipped yet.
 #include "core/engine.h"
-#include "core/engine_builder.h"
 #include "core/host.h"
 #include "core/object_factory.h"
 #include "core/resource_manager.h"
+#include "game/engine_builder.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/logic_component.h"
 #include "platform/gfx/gfx.h"

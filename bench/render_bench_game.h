@@ -6,7 +6,7 @@
 // with every layer shown whole.
 
 #include "core/engine.h"
-#include "core/engine_builder.h"
+#include "game/engine_builder.h"
 #include "gameplay/level_manager.h"
 #include "../tests/render/render_test_support.h"
 

@@ -10,13 +10,13 @@
 // Verses are the "Segment" levels.
 
 #include "core/engine.h"
-#include "core/engine_builder.h"
 #include "core/game_object.h"
 #include "core/host.h"
 #include "core/message.h"
 #include "core/message_board.h"
 #include "core/object_factory.h"
 #include "core/resource_manager.h"
+#include "game/engine_builder.h"
 #include "gameplay/level_manager.h"
 #include "input_physics/body.h"
 #include "platform/gfx/gfx_bare_quads.h"

@@ -5,8 +5,8 @@
 // standard error, once, what it could not use; what it can use it takes without a word.
 
 #include "core/engine.h"
-#include "core/engine_builder.h"
 #include "core/host.h"
+#include "game/engine_builder.h"
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/gfx_headless.h"
 #include "platform/os/os.h"

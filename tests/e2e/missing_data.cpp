@@ -3,8 +3,8 @@
 // and why. The whole engine on the headless backends, from a game folder of the test's own.
 
 #include "core/engine.h"
-#include "core/engine_builder.h"
 #include "core/resource_manager.h"
+#include "game/engine_builder.h"
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/gfx_headless.h"
 #include "platform/os/os.h"

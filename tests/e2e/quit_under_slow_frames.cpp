@@ -5,12 +5,12 @@
 // The engine runs in a child on the real desktop backend under a private Xvfb, drawing headless.
 
 #include "core/engine.h"
-#include "core/engine_builder.h"
 #include "core/game_object.h"
 #include "core/object_factory.h"
 #include "core/resource_manager.h"
 #include "core/space.h"
 #include "core/transform.h"
+#include "game/engine_builder.h"
 #include "gameplay/level_manager.h"
 #include "platform/gfx/gfx.h"
 #include "platform/sound/sound.h"

@@ -5,13 +5,13 @@
 // Behaviours that write down what reaches them can be added to any object with a logic component.
 
 #include "core/engine.h"
-#include "core/engine_builder.h"
 #include "core/game_object.h"
 #include "core/message.h"
 #include "core/object_factory.h"
 #include "core/resource_manager.h"
 #include "core/transform.h"
 #include "core/windows_system.h"
+#include "game/engine_builder.h"
 #include "gameplay/behavior.h"
 #include "gameplay/game_logic.h"
 #include "gameplay/level_manager.h"

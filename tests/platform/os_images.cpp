@@ -4,8 +4,8 @@
 // icon's image but has no cursors.
 
 #include "core/engine.h"
-#include "core/engine_builder.h"
 #include "core/windows_system.h"
+#include "game/engine_builder.h"
 #include "platform/gfx/gfx.h"
 #include "platform/os/os.h"
 #include "private_display.h"

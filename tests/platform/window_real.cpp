@@ -6,10 +6,10 @@
 
 #include "core/data_file.h"
 #include "core/engine.h"
-#include "core/engine_builder.h"
 #include "core/message.h"
 #include "core/message_board.h"
 #include "core/windows_system.h"
+#include "game/engine_builder.h"
 #include "input_physics/input.h"
 #include "platform/os/os.h"
 #include "private_display.h"

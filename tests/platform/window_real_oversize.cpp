@@ -6,8 +6,8 @@
 // private Xvfb of 1920 x 1080.
 
 #include "core/engine.h"
-#include "core/engine_builder.h"
 #include "core/windows_system.h"
+#include "game/engine_builder.h"
 #include "platform/os/os.h"
 #include "private_display.h"
 #include "render/graphics.h"

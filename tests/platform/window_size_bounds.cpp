@@ -5,8 +5,8 @@
 
 #include "core/camera.h"
 #include "core/engine.h"
-#include "core/engine_builder.h"
 #include "core/windows_system.h"
+#include "game/engine_builder.h"
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/gfx_headless.h"
 #include "platform/os/os.h"

@@ -3,11 +3,11 @@
 
 #include "core/camera.h"
 #include "core/engine.h"
-#include "core/engine_builder.h"
 #include "core/message.h"
 #include "core/message_board.h"
 #include "core/transform.h"
 #include "core/windows_system.h"
+#include "game/engine_builder.h"
 #include "input_physics/input.h"
 #include "platform/os/os.h"
 #include "platform/os/os_headless.h"

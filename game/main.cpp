@@ -1,5 +1,5 @@
 #include "core/engine.h"
-#include "core/engine_builder.h"
+#include "game/engine_builder.h"
 
 int main()
 {

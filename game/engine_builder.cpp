@@ -1,4 +1,4 @@
-#include "core/engine_builder.h"
+#include "game/engine_builder.h"
 
 #include "audio/audio_engine.h"
 #include "core/engine.h"
