@@ -12,6 +12,8 @@ class Transform;
 class Camera : public GameComponent
 {
 public:
+    static constexpr int TypeId = ComponentTypeCamera;
+
     void Initialize() override;
 
     // Follows a new client size W x H for the configured internal size.

@@ -2,9 +2,6 @@
 
 #include "core/object_factory.h"
 #include "core/transform.h"
-#include "gameplay/logic_component.h"
-#include "input_physics/body.h"
-#include "render/sprite.h"
 
 namespace Framework
 {
@@ -23,16 +20,7 @@ GameComponent* GameObject::GetComponent(int typeId) const
     return nullptr;
 }
 
-Transform* GameObject::GetTransform() const { return static_cast<Transform*>(GetComponent(ComponentTypeTransform)); }
-
-Sprite* GameObject::GetSprite() const { return static_cast<Sprite*>(GetComponent(ComponentTypeSprite)); }
-
-Body* GameObject::GetBody() const { return static_cast<Body*>(GetComponent(ComponentTypeBody)); }
-
-LogicComponent* GameObject::GetLogicComponent() const
-{
-    return static_cast<LogicComponent*>(GetComponent(ComponentTypeLogicComponent));
-}
+Transform* GameObject::GetTransform() const { return GetComponent<Transform>(); }
 
 void GameObject::AddComponent(int typeId, GameComponent* component)
 {

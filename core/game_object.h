@@ -24,6 +24,14 @@ public:
     ~GameObject();
 
     GameComponent* GetComponent(int typeId) const;
+    // The first component of a class, found by the class's own TypeId.
+    template <typename T>
+    T* GetComponent() const
+    {
+        return static_cast<T*>(GetComponent(T::TypeId));
+    }
+    // The named getters. Each but the Transform's is defined beside its component, so the
+    // engine needs no header of the components above it.
     Transform* GetTransform() const;
     Sprite* GetSprite() const;
     Body* GetBody() const;

@@ -9,6 +9,8 @@ namespace Framework
 class Transform : public GameComponent
 {
 public:
+    static constexpr int TypeId = ComponentTypeTransform;
+
     void Serialize(DataBlock& block, ArchetypeResource& archetype) override;
 
     float x = 0.0f;

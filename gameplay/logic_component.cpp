@@ -129,4 +129,6 @@ Behavior* LogicComponent::GetBehavior(const std::string& behaviorName) const
 
 void LogicComponent::AddBehavior(Behavior* behavior) { LinkAtTail(behaviors, behavior); }
 
+LogicComponent* GameObject::GetLogicComponent() const { return GetComponent<LogicComponent>(); }
+
 }  // namespace Framework

@@ -16,6 +16,8 @@ class Behavior;
 class LogicComponent : public GameComponent
 {
 public:
+    static constexpr int TypeId = ComponentTypeLogicComponent;
+
     LogicComponent() = default;
     LogicComponent(const LogicComponent&) = delete;
     LogicComponent& operator=(const LogicComponent&) = delete;

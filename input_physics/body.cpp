@@ -76,4 +76,6 @@ void Body::Initialize()
     }
 }
 
+Body* GameObject::GetBody() const { return GetComponent<Body>(); }
+
 }  // namespace Framework

@@ -13,6 +13,8 @@ class Transform;
 class Body : public GameComponent
 {
 public:
+    static constexpr int TypeId = ComponentTypeBody;
+
     Body() = default;
     Body(const Body&) = delete;
     Body& operator=(const Body&) = delete;

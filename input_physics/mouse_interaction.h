@@ -14,6 +14,8 @@ class Transform;
 class MouseInteraction : public GameComponent
 {
 public:
+    static constexpr int TypeId = ComponentTypeMouseInteraction;
+
     MouseInteraction();
     ~MouseInteraction() override;
 

@@ -96,6 +96,8 @@ enum EmitterShape : int32_t
 class ParticleEmitter : public GameComponent
 {
 public:
+    static constexpr int TypeId = ComponentTypeParticleEmitter;
+
     ParticleEmitter() = default;
     ~ParticleEmitter() override;
 

@@ -223,4 +223,6 @@ void Sprite::SetZOrder(int z)
         transform->z = z;
 }
 
+Sprite* GameObject::GetSprite() const { return GetComponent<Sprite>(); }
+
 }  // namespace Framework

@@ -44,6 +44,8 @@ struct SpriteAnimation
 class Sprite : public GameComponent
 {
 public:
+    static constexpr int TypeId = ComponentTypeSprite;
+
     Sprite() = default;
     ~Sprite() override;
 

@@ -16,6 +16,8 @@ class Transform;
 class TextComponent : public GameComponent
 {
 public:
+    static constexpr int TypeId = ComponentTypeTextComponent;
+
     void Initialize() override;
     void SendMessage(Message*) override {}
     void Serialize(DataBlock& block, ArchetypeResource& archetype) override;

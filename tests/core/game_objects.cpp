@@ -49,7 +49,7 @@ TEST_F(GameObjects, ArchetypeBuildsItsRegisteredComponentsInOrder)
     EXPECT_FLOAT_EQ(transform->x, 5.0f);
     EXPECT_FLOAT_EQ(transform->rotation, 45 * 0.017453292f);
     EXPECT_FLOAT_EQ(transform->scale, 2.0f);
-    EXPECT_EQ(object->GetSprite(), nullptr);
+    EXPECT_EQ(object->GetComponent(ComponentTypeSprite), nullptr);
     auto* tracing = static_cast<TracingComponent*>(object->GetComponent(ComponentTypeLogicComponent));
     EXPECT_EQ(tracing->seenSpace, 2);
     EXPECT_EQ(tracing->owner, object);
