@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/action.h"
+#include "audio/audio_actions.h"
 #include "core/space.h"
 
 #include <cstdint>

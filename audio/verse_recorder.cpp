@@ -16,6 +16,7 @@
 #include "menus/menu_system.h"
 #include "platform/os/os.h"
 #include "platform/sound/sound.h"
+#include "render/sprite.h"
 
 #include <cerrno>
 #include <cstdio>

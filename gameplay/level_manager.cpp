@@ -16,6 +16,7 @@
 #include "input_physics/input.h"
 #include "menus/menu_system.h"
 #include "render/particle_system.h"
+#include "render/sprite.h"
 
 namespace Framework
 {

@@ -7,6 +7,7 @@
 #include "core/message.h"
 #include "core/message_board.h"
 #include "gameplay/behavior.h"
+#include "gameplay/change_level_action.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/logic_component.h"
 #include "menus/console.h"

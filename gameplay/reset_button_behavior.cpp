@@ -2,7 +2,6 @@
 
 #include "audio/audio_engine.h"
 #include "audio/sound_ids.h"
-#include "core/action.h"
 #include "core/camera.h"
 #include "core/engine.h"
 #include "core/game_object.h"

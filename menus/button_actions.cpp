@@ -8,6 +8,7 @@
 #include "core/object_factory.h"
 #include "core/space.h"
 #include "core/transform.h"
+#include "gameplay/change_level_action.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/level_names.h"
 #include "menus/confirm_dialog.h"

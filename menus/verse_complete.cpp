@@ -10,6 +10,7 @@
 #include "menus/button_actions.h"
 #include "menus/menu_system.h"
 #include "menus/verses.h"
+#include "render/sprite.h"
 
 #include <string>
 

@@ -223,6 +223,12 @@ void Sprite::SetZOrder(int z)
         transform->z = z;
 }
 
+void FadeAction::Apply(GameObject& target, float eased)
+{
+    if (Sprite* sprite = target.GetSprite())
+        sprite->color.w = startAlpha + (endAlpha - startAlpha) * eased;
+}
+
 Sprite* GameObject::GetSprite() const { return GetComponent<Sprite>(); }
 
 }  // namespace Framework

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/action.h"
 #include "core/component.h"
 #include "core/vector_math.h"
 
@@ -76,6 +77,20 @@ public:
 
 private:
     void BuildAnimations(TextureResource* texture);
+};
+
+// Eases the alpha of the target's Sprite from one value to another.
+class FadeAction : public EasedAction
+{
+public:
+    FadeAction(float delay, float duration, uint32_t targetId, float startAlpha, float endAlpha, bool blocking)
+        : EasedAction(delay, duration, targetId, blocking), startAlpha(startAlpha), endAlpha(endAlpha)
+    {
+    }
+    float startAlpha, endAlpha;
+
+protected:
+    void Apply(GameObject& target, float eased) override;
 };
 
 }  // namespace Framework

@@ -6,6 +6,7 @@
 
 #include "audio/saved_verse.h"
 #include "core/message_board.h"
+#include "gameplay/change_level_action.h"
 #include "input_physics/input.h"
 #include "menus/console.h"
 #include "menus/menu_system.h"
