@@ -1,8 +1,8 @@
 #include "core/resource.h"
 
 #include "core/diagnostics.h"
-#include "gameplay/level_file.h"
-#include "render/graphics.h"
+#include "core/level_reader.h"
+#include "core/resource_manager.h"
 
 namespace Framework
 {
@@ -40,8 +40,8 @@ TextureResource::TextureResource(const std::string& descriptorFileName)
 
 TextureResource::~TextureResource()
 {
-    if (texture && GRAPHICS)
-        GRAPHICS->ReleaseTexture(texture);
+    if (texture && ResourceManager::textureLoader)
+        ResourceManager::textureLoader->ReleaseTexture(texture);
 }
 
 void TextureResource::ReadDataFile()
@@ -54,8 +54,8 @@ void TextureResource::ReadDataFile()
 
 void TextureResource::Load()
 {
-    if (!texture && GRAPHICS)
-        texture = GRAPHICS->LoadTexture(name + ".png");
+    if (!texture && ResourceManager::textureLoader)
+        texture = ResourceManager::textureLoader->LoadTexture(name + ".png");
 }
 
 LevelResource::LevelResource(const std::string& fileName, ResourceType kind) : Resource(StripTxt(fileName), kind)

@@ -38,6 +38,29 @@ public:
 // The opaque device texture handle of the renderer.
 using TextureHandle = void*;
 
+// Makes device textures from images: the renderer, which registers itself with the resource
+// manager. Without one a texture keeps its descriptor and no image.
+class TextureLoader
+{
+public:
+    virtual TextureHandle LoadTexture(const std::string& fileName) = 0;
+    virtual void ReleaseTexture(TextureHandle texture) = 0;
+
+protected:
+    ~TextureLoader() = default;
+};
+
+// Reads a saved-verse file into the verse recorder: the level manager, which registers itself
+// with the resource manager. Without one the saved verses are not read.
+class SavedVerseLoader
+{
+public:
+    virtual void LoadSavedVerse(const std::string& fileName) = 0;
+
+protected:
+    ~SavedVerseLoader() = default;
+};
+
 class TextureResource : public Resource
 {
 public:

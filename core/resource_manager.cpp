@@ -1,15 +1,15 @@
 #include "core/resource_manager.h"
 
-#include "audio/verse_recorder.h"
 #include "core/diagnostics.h"
 #include "core/windows_system.h"
-#include "gameplay/level_manager.h"
 #include "platform/os/os.h"
 
 namespace Framework
 {
 
 ResourceManager* RESOURCE_MANAGER = nullptr;
+TextureLoader* ResourceManager::textureLoader = nullptr;
+SavedVerseLoader* ResourceManager::savedVerseLoader = nullptr;
 
 namespace
 {
@@ -89,8 +89,8 @@ void ResourceManager::Initialize()
     for (const std::string& name : List(savedLevels, "txt", false))
         AddResource(name, ResourceSavedLevel);
     for (const std::string& name : List(savedMusic, "txt", false))
-        if (LEVEL_MANAGER)
-            LEVEL_MANAGER->verseRecorder.LoadVerseFile(name);
+        if (savedVerseLoader)
+            savedVerseLoader->LoadSavedVerse(name);
     ListFiles(replayLogNames, ReplayLogFolder, "txt", true);
 }
 

@@ -30,6 +30,11 @@ public:
     ConfigResource* Config() const;
     DataBlock* ConfigBlock(const std::string& name) const;
 
+    // The loaders of the kinds that need a subsystem above the engine. Each subsystem puts
+    // itself here when it is built and takes itself back when it goes.
+    static TextureLoader* textureLoader;
+    static SavedVerseLoader* savedVerseLoader;
+
     std::vector<std::string> replayLogNames;
     std::unordered_map<int32_t, Resource*> resources;
     int32_t nextId = 1;

@@ -32,22 +32,6 @@ std::ostream& operator<<(std::ostream& out, OneDecimal number)
 
 }  // namespace
 
-void ReadLevelBlocks(std::vector<DataBlock>&& blocks, LevelHeader& header, std::vector<DataBlock>& objectBlocks)
-{
-    for (DataBlock& block : blocks)
-    {
-        if (block.name == "AudioInfo")
-            ReadInt(&block, "AudioGroup", header.audioGroup);
-        else if (block.name == "ChargeInfo")
-        {
-            ReadIntOrFloat(&block, "ChargeMax", header.chargeMax);
-            ReadIntOrFloat(&block, "ChargeIncrement", header.chargeIncrement);
-        }
-        else
-            objectBlocks.push_back(std::move(block));
-    }
-}
-
 void WriteLevelHeader(std::ostream& out, const LevelHeader& header)
 {
     out << "AudioInfo\n{\n\tAudioGroup = " << header.audioGroup << ";\n}\n";

@@ -107,7 +107,11 @@ GameObject* CreateNamedObject(const std::string& archetype, int space)
     return FACTORY->CreateObject(RESOURCE_MANAGER->FindArchetype(archetype), space, nullptr);
 }
 
-LevelManager::LevelManager() { LEVEL_MANAGER = this; }
+LevelManager::LevelManager()
+{
+    LEVEL_MANAGER = this;
+    ResourceManager::savedVerseLoader = this;
+}
 
 LevelManager::~LevelManager()
 {
@@ -120,6 +124,8 @@ LevelManager::~LevelManager()
         }
     if (LEVEL_MANAGER == this)
         LEVEL_MANAGER = nullptr;
+    if (ResourceManager::savedVerseLoader == this)
+        ResourceManager::savedVerseLoader = nullptr;
 }
 
 void LevelManager::Initialize()

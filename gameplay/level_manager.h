@@ -2,6 +2,7 @@
 
 #include "audio/verse_recorder.h"
 #include "core/intrusive_list.h"
+#include "core/resource.h"
 #include "core/space.h"
 #include "core/system.h"
 #include "gameplay/level_editor.h"
@@ -49,7 +50,7 @@ struct LayerState
 // The level order, the current level and its five layers: builds levels from their files and
 // the shared template, steps between levels and layers, runs the start-up splash, updates the
 // behaviours of running layers and hands every broadcast to all of them and to the verse recorder.
-class LevelManager : public System
+class LevelManager : public System, public SavedVerseLoader
 {
 public:
     LevelManager();
@@ -80,6 +81,9 @@ public:
 
     void AddToSpawnedObjectList(uint32_t objectId, bool saveable, int space);
     void RemoveFromSpawnedObjectList(uint32_t objectId);
+
+    // Each saved-verse file the resource manager finds at start-up goes to the verse recorder.
+    void LoadSavedVerse(const std::string& fileName) override { verseRecorder.LoadVerseFile(fileName); }
 
     // Writes the current level: into "Data/Levels/" or the per-user "SavedLevels" folder;
     // false when the file could not be written.

@@ -148,6 +148,7 @@ void SpriteList::PushFront(Sprite* sprite)
 Graphics::Graphics()
 {
     GRAPHICS = this;
+    ResourceManager::textureLoader = this;
     FACTORY->RegisterCreator("Sprite", new ComponentCreatorType<Sprite>(ComponentTypeSprite));
 }
 
@@ -159,6 +160,8 @@ Graphics::~Graphics()
     api.reset();
     if (GRAPHICS == this)
         GRAPHICS = nullptr;
+    if (ResourceManager::textureLoader == this)
+        ResourceManager::textureLoader = nullptr;
 }
 
 void Graphics::Initialize()

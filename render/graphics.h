@@ -34,7 +34,7 @@ struct SpriteList
 // The renderer, last of the systems: the device and everything on it, one frame of five
 // scenes (Space 0 to 4) per engine frame, the pause and mute on focus or device loss, the
 // full-screen switch and the two letterbox bars.
-class Graphics : public System
+class Graphics : public System, public TextureLoader
 {
 public:
     Graphics();
@@ -45,8 +45,8 @@ public:
     void Initialize() override;
 
     void ToggleFullscreen();
-    TextureHandle LoadTexture(const std::string& fileName);
-    void ReleaseTexture(TextureHandle texture);
+    TextureHandle LoadTexture(const std::string& fileName) override;
+    void ReleaseTexture(TextureHandle texture) override;
     void RemoveSprite(Sprite* sprite);
     void DrawSprite(Sprite* sprite, gfx::Effect* effect, float layerAlpha, float dt);
     void DrawParticles();
