@@ -7,7 +7,6 @@
 #include "core/message_board.h"
 #include "core/object_factory.h"
 #include "core/transform.h"
-#include "menus/console.h"
 #include "platform/os/os.h"
 
 #include <cstdlib>
@@ -16,6 +15,7 @@ namespace Framework
 {
 
 CoreEngine* CORE = nullptr;
+FrameRateDisplay* CoreEngine::frameRateDisplay = nullptr;
 
 namespace
 {
@@ -82,8 +82,8 @@ void CoreEngine::RunFrame()
             slowFrameCount = 0;
         }
     }
-    if (CONSOLE)
-        CONSOLE->fps = 1.0f / elapsed;
+    if (frameRateDisplay)
+        frameRateDisplay->SetFrameRate(1.0f / elapsed);
     lastClock = clock;
 
     const float dt = (60.0f / static_cast<float>(targetRate)) * baseFrameTime;

@@ -11,6 +11,16 @@ namespace Framework
 class Camera;
 class Message;
 
+// Shows the rate the frame loop measured: the console, which registers itself with the engine.
+class FrameRateDisplay
+{
+public:
+    virtual void SetFrameRate(float fps) = 0;
+
+protected:
+    ~FrameRateDisplay() = default;
+};
+
 // The spine: owns the thirteen systems, paces frames, broadcasts messages.
 class CoreEngine
 {
@@ -38,6 +48,9 @@ public:
     int lastClock = 0;
     bool active = true;
     float baseFrameTime = 0.016667f;
+
+    // Put here by the console while it lives.
+    static FrameRateDisplay* frameRateDisplay;
 
     // Frame pacing state of the running loop.
     int targetRate = 60;

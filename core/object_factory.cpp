@@ -5,12 +5,12 @@
 #include "core/intrusive_list.h"
 #include "core/resource.h"
 #include "core/transform.h"
-#include "gameplay/level_manager.h"
 
 namespace Framework
 {
 
 GameObjectFactory* FACTORY = nullptr;
+LevelObjectLists* GameObjectFactory::levelObjects = nullptr;
 
 namespace
 {
@@ -149,8 +149,8 @@ void GameObjectFactory::Update(float)
         auto found = objects.find(object->id);
         if (found == objects.end() || found->second != object)
             continue;
-        if (LEVEL_MANAGER)
-            LEVEL_MANAGER->RemoveFromSpawnedObjectList(object->id);
+        if (levelObjects)
+            levelObjects->RemoveFromSpawnedObjectList(object->id);
         objects.erase(found);
         delete object;
     }
@@ -158,8 +158,8 @@ void GameObjectFactory::Update(float)
 
 void GameObjectFactory::DestroyAllObjects()
 {
-    if (LEVEL_MANAGER)
-        LEVEL_MANAGER->UnloadLevel();
+    if (levelObjects)
+        levelObjects->UnloadLevel();
     for (auto& [id, object] : objects)
         object->Destroy();
     Update(1.0f);

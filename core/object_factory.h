@@ -16,6 +16,19 @@ class ComponentCreator;
 class ArchetypeResource;
 struct DataBlock;
 
+// The lists of the objects the current level made: the level manager, which registers itself
+// with the factory. An object leaves them before the factory deletes it, and at shutdown the
+// level is unloaded before the remaining objects go.
+class LevelObjectLists
+{
+public:
+    virtual void RemoveFromSpawnedObjectList(uint32_t objectId) = 0;
+    virtual void UnloadLevel() = 0;
+
+protected:
+    ~LevelObjectLists() = default;
+};
+
 // Owns every game object. Ids count up from 1 and are never reused; destroyed objects
 // wait in a queue and are deleted, oldest first, by the factory's update.
 class GameObjectFactory : public System
@@ -41,6 +54,9 @@ public:
 
     // Objects marked destroyed, oldest at the head.
     using DestroyQueue = IntrusiveList<GameObject>;
+
+    // Put here by the level manager while it lives.
+    static LevelObjectLists* levelObjects;
 
     uint32_t lastId = 0;
     std::map<std::string, ComponentCreator*> creators;

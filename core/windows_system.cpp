@@ -7,7 +7,6 @@
 #include "core/host.h"
 #include "core/message.h"
 #include "core/resource_manager.h"
-#include "input_physics/input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@ namespace Framework
 {
 
 WindowsSystem* WINDOWS = nullptr;
+WindowInput* WindowsSystem::input = nullptr;
 
 namespace
 {
@@ -127,9 +127,8 @@ void WindowsSystem::Initialize()
 void WindowsSystem::Update(float)
 {
     // Before any event of this frame: a press now is fresh only if the button was up.
-    if (INPUT)
-        for (ButtonState& button : INPUT->mouse.buttons)
-            button.wasDown = button.down;
+    if (input)
+        input->BeginMessagePump();
 
     os::WindowMessage message;
     while (os::PeekMessage(message))
@@ -271,8 +270,9 @@ void WindowProc(os::Window* window, const os::WindowMessage& message)
     const os::Point cursor = os::CursorClientPosition(window);
     const float x = static_cast<float>(cursor.x);
     const float y = static_cast<float>(cursor.y);
+    WindowInput* input = WindowsSystem::input;
     // While a log is replayed, the real mouse is ignored; typed keys still count.
-    const bool mouseReachesInput = INPUT && !INPUT->replaying;
+    const bool mouseReachesInput = input && !input->Replaying();
 
     switch (message.kind)
     {
@@ -284,40 +284,40 @@ void WindowProc(os::Window* window, const os::WindowMessage& message)
             WINDOWS->FollowClientSize(static_cast<float>(message.size.x), static_cast<float>(message.size.y));
         break;
     case os::MessageKind::Character:
-        if (INPUT)
-            INPUT->OnKeyDown(message.character);
+        if (input)
+            input->OnKeyDown(message.character);
         break;
     case os::MessageKind::MouseMove:
         if (mouseReachesInput)
-            INPUT->OnMouseMove(x, y);
+            input->OnMouseMove(x, y);
         break;
     case os::MessageKind::LeftDown:
         if (mouseReachesInput)
-            INPUT->OnMouseDown(0, false, x, y);
+            input->OnMouseDown(0, false, x, y);
         break;
     case os::MessageKind::LeftUp:
         if (mouseReachesInput)
-            INPUT->OnMouseUp(0, x, y);
+            input->OnMouseUp(0, x, y);
         break;
     case os::MessageKind::LeftDoubleClick:
         if (mouseReachesInput)
-            INPUT->OnMouseDown(0, true, x, y);
+            input->OnMouseDown(0, true, x, y);
         break;
     case os::MessageKind::RightDown:
         if (mouseReachesInput)
-            INPUT->OnMouseDown(1, false, x, y);
+            input->OnMouseDown(1, false, x, y);
         break;
     case os::MessageKind::RightUp:
         if (mouseReachesInput)
-            INPUT->OnMouseUp(1, x, y);
+            input->OnMouseUp(1, x, y);
         break;
     case os::MessageKind::MiddleDown:
         if (mouseReachesInput)
-            INPUT->OnMouseDown(2, false, x, y);
+            input->OnMouseDown(2, false, x, y);
         break;
     case os::MessageKind::MiddleUp:
         if (mouseReachesInput)
-            INPUT->OnMouseUp(2, x, y);
+            input->OnMouseUp(2, x, y);
         break;
     default:
         // Right and middle double clicks, and everything else, are not passed on.

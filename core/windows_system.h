@@ -11,6 +11,24 @@
 namespace Framework
 {
 
+// Where the message pump sends the keys and the mouse: the input system, which registers
+// itself with the window system. Positions are client pixels, origin top left, y down.
+class WindowInput
+{
+public:
+    // Before any event of a frame's pump: each button's state as the frame begins.
+    virtual void BeginMessagePump() = 0;
+    // While a log is replayed the real mouse is ignored; typed keys still count.
+    virtual bool Replaying() const = 0;
+    virtual void OnKeyDown(char key) = 0;
+    virtual void OnMouseDown(int button, bool doubleClick, float x, float y) = 0;
+    virtual void OnMouseUp(int button, float x, float y) = 0;
+    virtual void OnMouseMove(float x, float y) = 0;
+
+protected:
+    ~WindowInput() = default;
+};
+
 // The game's only contact with the desktop: configuration and per-user folders at
 // construction, the window at Initialize, the message pump every frame (all keyboard and
 // mouse input reaches Input through it), the cursor switch while a ball is in play, the
@@ -66,6 +84,9 @@ public:
     float deviceMaxWidth = 0.0f;  // 0 until the graphics device is known
     float deviceMaxHeight = 0.0f;
 
+    // Put here by the input system while it lives.
+    static WindowInput* input;
+
 private:
     void ChooseStyle(bool fullscreenStyle);
     void ReadMonitor();  // of the window, primary when on none
@@ -78,8 +99,8 @@ private:
 
 extern WindowsSystem* WINDOWS;
 
-// The window procedure of the class "WindowClass": mouse and key messages go to Input, a new
-// client size to the camera.
+// The window procedure of the class "WindowClass": mouse and key messages go to the input, a
+// new client size to the camera.
 void WindowProc(os::Window* window, const os::WindowMessage& message);
 
 // Appends the names of a folder's entries matching "*.<extension>"; nothing if the folder

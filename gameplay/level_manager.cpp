@@ -111,6 +111,7 @@ LevelManager::LevelManager()
 {
     LEVEL_MANAGER = this;
     ResourceManager::savedVerseLoader = this;
+    GameObjectFactory::levelObjects = this;
 }
 
 LevelManager::~LevelManager()
@@ -126,6 +127,8 @@ LevelManager::~LevelManager()
         LEVEL_MANAGER = nullptr;
     if (ResourceManager::savedVerseLoader == this)
         ResourceManager::savedVerseLoader = nullptr;
+    if (GameObjectFactory::levelObjects == this)
+        GameObjectFactory::levelObjects = nullptr;
 }
 
 void LevelManager::Initialize()

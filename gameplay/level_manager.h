@@ -2,6 +2,7 @@
 
 #include "audio/verse_recorder.h"
 #include "core/intrusive_list.h"
+#include "core/object_factory.h"
 #include "core/resource.h"
 #include "core/space.h"
 #include "core/system.h"
@@ -50,7 +51,7 @@ struct LayerState
 // The level order, the current level and its five layers: builds levels from their files and
 // the shared template, steps between levels and layers, runs the start-up splash, updates the
 // behaviours of running layers and hands every broadcast to all of them and to the verse recorder.
-class LevelManager : public System, public SavedVerseLoader
+class LevelManager final : public System, public SavedVerseLoader, public LevelObjectLists
 {
 public:
     LevelManager();
@@ -64,7 +65,7 @@ public:
     // Builds the level of that name; the current level stays as it is.
     void LoadLevel(const std::string& name);
     // Queues every listed object for destruction and closes the level's menus.
-    void UnloadLevel();
+    void UnloadLevel() override;
     // The first level-order entry of that name becomes current; nothing if there is none.
     void GoToLevel(const std::string& name);
     void NextLevel();
@@ -80,7 +81,7 @@ public:
     void SetCurrentLayer(uint32_t layer);
 
     void AddToSpawnedObjectList(uint32_t objectId, bool saveable, int space);
-    void RemoveFromSpawnedObjectList(uint32_t objectId);
+    void RemoveFromSpawnedObjectList(uint32_t objectId) override;
 
     // Each saved-verse file the resource manager finds at start-up goes to the verse recorder.
     void LoadSavedVerse(const std::string& fileName) override { verseRecorder.LoadVerseFile(fileName); }

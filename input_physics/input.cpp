@@ -82,7 +82,11 @@ bool IsOutlinedSpace(int space) { return space == SpaceBackground || space == Cu
 int DepthOf(const MouseInteraction& interaction) { return interaction.transform ? interaction.transform->z : 0; }
 }  // namespace
 
-Input::Input() { INPUT = this; }
+Input::Input()
+{
+    INPUT = this;
+    WindowsSystem::input = this;
+}
 
 Input::~Input()
 {
@@ -97,6 +101,8 @@ Input::~Input()
     }
     if (INPUT == this)
         INPUT = nullptr;
+    if (WindowsSystem::input == this)
+        WindowsSystem::input = nullptr;
 }
 
 void Input::Initialize()
@@ -149,6 +155,12 @@ void Input::UpdatePositions(float x, float y)
     mouse.previousWorldPosition = mouse.worldPosition;
     mouse.screenPosition = Vec2{x, y};
     mouse.worldPosition = ScreenToWorld(x, y);
+}
+
+void Input::BeginMessagePump()
+{
+    for (ButtonState& button : mouse.buttons)
+        button.wasDown = button.down;
 }
 
 void Input::OnKeyDown(char key)

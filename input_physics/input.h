@@ -3,6 +3,7 @@
 #include "core/intrusive_list.h"
 #include "core/system.h"
 #include "core/vector_math.h"
+#include "core/windows_system.h"
 #include "input_physics/input_log.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ extern Input* INPUT;
 struct ButtonState
 {
     bool down = false;        // set by a press, cleared by its release
-    bool wasDown = false;     // `down` when this frame's message pump began (copied by the window system)
+    bool wasDown = false;     // `down` when this frame's message pump began
     bool holdSent = false;    // the hold has been reported for the current press
     uint32_t holdFrames = 0;  // frames counted towards the hold; kept across a release without a hold
 };
@@ -48,7 +49,7 @@ using MouseInteractionList = IntrusiveList<MouseInteraction>;
 
 // Turns the window's keys and mouse events into messages; the only place the game learns
 // about the mouse.
-class Input : public System
+class Input final : public System, public WindowInput
 {
 public:
     Input();
@@ -61,10 +62,12 @@ public:
 
     // Event operations, called by the window system's message pump (and by a replay).
     // Positions are client pixels, origin top left, y down.
-    void OnKeyDown(char key);
-    void OnMouseDown(int button, bool doubleClick, float x, float y);
-    void OnMouseUp(int button, float x, float y);
-    void OnMouseMove(float x, float y);
+    void BeginMessagePump() override;
+    bool Replaying() const override { return replaying; }
+    void OnKeyDown(char key) override;
+    void OnMouseDown(int button, bool doubleClick, float x, float y) override;
+    void OnMouseUp(int button, float x, float y) override;
+    void OnMouseMove(float x, float y) override;
 
     // The mouse area under a world point, or none.
     MouseInteraction* PickInteraction(Vec2 worldPoint) const;

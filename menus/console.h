@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/engine.h"
 #include "core/system.h"
 
 #include <cstdint>
@@ -32,17 +33,23 @@ enum class LevelSaveKind
 // The developer console that "~" opens and closes: typed keys build a command line after the
 // prompt, Enter runs the command, and the replies go into a numbered history of twelve lines.
 // The renderer draws the input line, the frame rate and the history while it is open.
-class Console : public System
+class Console : public System, public FrameRateDisplay
 {
 public:
     static constexpr int lineCount = 12;
     static constexpr const char* Prompt = ">> ";
 
-    Console() { CONSOLE = this; }
+    Console()
+    {
+        CONSOLE = this;
+        CoreEngine::frameRateDisplay = this;
+    }
     ~Console() override
     {
         if (CONSOLE == this)
             CONSOLE = nullptr;
+        if (CoreEngine::frameRateDisplay == this)
+            CoreEngine::frameRateDisplay = nullptr;
     }
     void Update(float dt) override;
     std::string GetName() override { return "Console"; }
@@ -53,6 +60,7 @@ public:
     void ExecuteCommand();
     // The level manager's word on a save the console asked for: the confirmation, or that it failed.
     void ReportLevelSave(LevelSaveKind kind, bool saved);
+    void SetFrameRate(float rate) override { fps = rate; }
 
     float fps = 0.0f;
     bool open = false;
