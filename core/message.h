@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Framework
 {
 
+class GameComponent;
 class MouseInteraction;
 
 enum MessageId
@@ -125,19 +127,28 @@ public:
 };
 
 // The id of the object that owns a mouse area, or -1 without one.
-int InteractionOwnerId(const MouseInteraction* interaction);
+int InteractionOwnerId(const GameComponent* interaction);
+
+// The mouse area a mouse message carries, or none, and the id of the object that owns it. The
+// engine knows the area's class only by name: its owner is read where the message is made.
+struct MouseArea
+{
+    MouseArea(std::nullptr_t = nullptr) {}
+    template <typename Area>
+    MouseArea(Area* area) : objectId(InteractionOwnerId(area)), interaction(area)
+    {
+    }
+
+    int objectId = -1;
+    MouseInteraction* interaction = nullptr;
+};
 
 // Button messages, ids 7 to 10.
 class MouseButtonMessage : public Message
 {
 public:
-    MouseButtonMessage(int messageId, int button, float x, float y, MouseInteraction* interaction)
-        : Message(messageId),
-          button(button),
-          x(x),
-          y(y),
-          objectId(InteractionOwnerId(interaction)),
-          interaction(interaction)
+    MouseButtonMessage(int messageId, int button, float x, float y, MouseArea area)
+        : Message(messageId), button(button), x(x), y(y), objectId(area.objectId), interaction(area.interaction)
     {
     }
     int button;
@@ -150,8 +161,7 @@ template <int Id>
 class MouseButtonMessageOf : public MouseButtonMessage
 {
 public:
-    MouseButtonMessageOf(int button, float x, float y, MouseInteraction* interaction)
-        : MouseButtonMessage(Id, button, x, y, interaction)
+    MouseButtonMessageOf(int button, float x, float y, MouseArea area) : MouseButtonMessage(Id, button, x, y, area)
     {
     }
 };
@@ -166,8 +176,8 @@ template <int Id>
 class MouseDragMessage : public Message
 {
 public:
-    MouseDragMessage(float x, float y, MouseInteraction* interaction)
-        : Message(Id), x(x), y(y), objectId(InteractionOwnerId(interaction)), interaction(interaction)
+    MouseDragMessage(float x, float y, MouseArea area)
+        : Message(Id), x(x), y(y), objectId(area.objectId), interaction(area.interaction)
     {
     }
     float x, y;
@@ -183,8 +193,7 @@ template <int Id>
 class MouseOverMessage : public Message
 {
 public:
-    explicit MouseOverMessage(MouseInteraction* interaction)
-        : Message(Id), objectId(InteractionOwnerId(interaction)), interaction(interaction)
+    explicit MouseOverMessage(MouseArea area) : Message(Id), objectId(area.objectId), interaction(area.interaction)
     {
     }
     int objectId;

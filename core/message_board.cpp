@@ -1,7 +1,10 @@
 #include "core/message_board.h"
 
+#include "core/component.h"
 #include "core/engine.h"
+#include "core/game_object.h"
 #include "core/intrusive_list.h"
+#include "core/message.h"
 
 namespace Framework
 {
@@ -9,6 +12,13 @@ namespace Framework
 MessagingSystem* MESSAGING = nullptr;
 
 MessagingSystem::MessagingSystem() { MESSAGING = this; }
+
+int InteractionOwnerId(const GameComponent* interaction)
+{
+    if (!interaction || !interaction->owner)
+        return -1;
+    return static_cast<int>(interaction->owner->id);
+}
 
 MessagingSystem::~MessagingSystem()
 {

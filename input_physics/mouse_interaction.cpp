@@ -108,11 +108,4 @@ void MouseInteraction::DrawDebugShape() const
     DebugLineTo(x + ux + vx, y + uy + vy);
 }
 
-int InteractionOwnerId(const MouseInteraction* interaction)
-{
-    if (!interaction || !interaction->owner)
-        return -1;
-    return static_cast<int>(interaction->owner->id);
-}
-
 }  // namespace Framework

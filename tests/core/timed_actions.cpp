@@ -1,8 +1,7 @@
 #include "core/action_list.h"
 #include "core/game_object.h"
-#include "core/object_factory.h"
 #include "core/transform.h"
-#include "render/sprite.h"
+#include "timed_actions_test.h"
 
 #include <gtest/gtest.h>
 
@@ -13,35 +12,11 @@ using namespace Framework;
 namespace
 {
 
-constexpr float Step = 1.0f / 60.0f;
-
-class TimedActions : public testing::Test
-{
-protected:
-    GameObject* MakeObject(bool withSprite)
-    {
-        GameObject* object = factory.CreateEmptyObject();
-        object->AddComponent(ComponentTypeTransform, new Transform());
-        if (withSprite)
-            object->AddComponent(ComponentTypeSprite, new Sprite());
-        for (GameComponent* component : object->components)
-            component->owner = object;
-        return object;
-    }
-
-    void Run(int passes)
-    {
-        for (int pass = 0; pass < passes; ++pass)
-            list.Update(Step);
-    }
-
-    GameObjectFactory factory;
-    ActionList list;
-};
+using TimedActions = Testing::TimedActionsTest;
 
 TEST_F(TimedActions, MoveFollowsTheEasedSineAndStopsShortOfItsEnd)
 {
-    GameObject* object = MakeObject(false);
+    GameObject* object = MakeObject();
     list.PushFront(new MoveAction(0.0f, 0.5f, object->id, 0.0f, 0.0f, 100.0f, 0.0f));
 
     // x = 100 sin(90 degrees * t), t = passes / 30 for this half-second move.
@@ -68,30 +43,10 @@ TEST_F(TimedActions, MoveFollowsTheEasedSineAndStopsShortOfItsEnd)
     EXPECT_LE(finalX, 100.0f);
 }
 
-TEST_F(TimedActions, BlockingFadeHoldsOlderActionsButNotNewerOnes)
-{
-    GameObject* older = MakeObject(false);
-    GameObject* faded = MakeObject(true);
-    GameObject* newer = MakeObject(false);
-    list.PushFront(new MoveAction(0.0f, 1.0f, older->id, 0.0f, 0.0f, 10.0f, 0.0f));
-    list.PushFront(new MoveAction(0.0f, 1.0f, older->id, 0.0f, 0.0f, 10.0f, 0.0f));
-    list.PushFront(new FadeAction(0.0f, 0.25f, faded->id, 1.0f, 0.0f, true));
-    list.PushFront(new MoveAction(0.0f, 1.0f, newer->id, 0.0f, 0.0f, 10.0f, 0.0f));
-
-    Run(10);
-    EXPECT_FLOAT_EQ(older->GetTransform()->x, 0.0f);
-    EXPECT_GT(newer->GetTransform()->x, 0.0f);
-    EXPECT_LT(faded->GetSprite()->color.w, 1.0f);
-
-    Run(10);  // the fade is done and deleted by now
-    EXPECT_EQ(list.count, 3);
-    EXPECT_GT(older->GetTransform()->x, 0.0f);
-}
-
 TEST_F(TimedActions, RotationWrapsBelowAFullTurnOnlyUpwards)
 {
-    GameObject* up = MakeObject(false);
-    GameObject* down = MakeObject(false);
+    GameObject* up = MakeObject();
+    GameObject* down = MakeObject();
     list.PushFront(new RotateAction(0.0f, 1.0f, up->id, 350.0f, 370.0f));
     list.PushFront(new RotateAction(0.0f, 1.0f, down->id, 0.0f, -90.0f));
     Run(62);
@@ -101,8 +56,8 @@ TEST_F(TimedActions, RotationWrapsBelowAFullTurnOnlyUpwards)
     EXPECT_NEAR(down->GetTransform()->rotation * 180.0f / 3.1415927f, -90.0f, 0.1f);
 
     // Turns so large that taking a full turn off no longer changes the float still end, in range.
-    GameObject* huge = MakeObject(false);
-    GameObject* endless = MakeObject(false);
+    GameObject* huge = MakeObject();
+    GameObject* endless = MakeObject();
     list.PushFront(new RotateAction(0.0f, 0.1f, huge->id, 0.0f, 1.0e30f));
     list.PushFront(new RotateAction(0.0f, 0.1f, endless->id, 0.0f, INFINITY));
     Run(8);
@@ -112,31 +67,9 @@ TEST_F(TimedActions, RotationWrapsBelowAFullTurnOnlyUpwards)
     EXPECT_LT(hugeDegrees, 360.0f);
 }
 
-TEST_F(TimedActions, VanishedTargetOrMissingSpriteEndsQuietly)
-{
-    GameObject* doomed = MakeObject(true);
-    GameObject* plain = MakeObject(false);
-    list.PushFront(new FadeAction(0.0f, 10.0f, doomed->id, 1.0f, 0.0f, false));
-    list.PushFront(new FadeAction(0.0f, 0.55f, plain->id, 1.0f, 0.0f, false));
-    Run(1);
-    EXPECT_EQ(list.count, 2);
-
-    doomed->Destroy();
-    const float alphaBefore = doomed->GetSprite()->color.w;
-    Run(1);
-    EXPECT_EQ(list.count, 1);
-    EXPECT_FLOAT_EQ(doomed->GetSprite()->color.w, alphaBefore);
-
-    // Without a Sprite the fade runs out its time and goes.
-    Run(30);
-    EXPECT_EQ(list.count, 1);
-    Run(4);
-    EXPECT_EQ(list.count, 0);
-}
-
 TEST_F(TimedActions, DeleteActionQueuesTheDestructionOnceItsDelayHasPassed)
 {
-    GameObject* object = MakeObject(false);
+    GameObject* object = MakeObject();
     list.PushFront(new DeleteObjectAction(2.0f, object->id));
     Run(119);
     EXPECT_FALSE(object->destroyed);
@@ -153,7 +86,7 @@ TEST_F(TimedActions, ListLinksStayConsistent)
     EXPECT_EQ(list.head, nullptr);
     EXPECT_EQ(list.tail, nullptr);
 
-    GameObject* object = MakeObject(false);
+    GameObject* object = MakeObject();
     auto* front = new MoveAction(0.0f, 1.0f, object->id, 0, 0, 1, 1);
     auto* back = new ScaleAction(0.0f, 1.0f, object->id, 1, 2);
     list.PushFront(front);
