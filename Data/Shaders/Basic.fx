@@ -70,7 +70,16 @@ void main()
         coord.x = fract(coord.x + Scroll);
     // Filtering never reaches past the frame's outer texel centres into its neighbours.
     vec2 texel = min(max(frame.xy + coord * frame.zw, frame.xy + 0.5), frame.xy + frame.zw - 0.5);
-    fragment = texture(texture0, texel * texelToCoord) * color;
+    vec2 uv = texel * texelToCoord;
+    // A sprite shrunk by less than 1.4 %, or not at all, reads its full-size level alone. The
+    // view's 3-pixel margin makes a texel a hair less than a pixel tall, which would mix in a
+    // share of the next level of 2 % at most: no visible change, but a second read of every
+    // pixel for a software rasterizer.
+    vec2 size = vec2(textureSize(texture0, 0));
+    vec2 alongX = dFdx(uv) * size;
+    vec2 alongY = dFdy(uv) * size;
+    float texelsPerPixelSquared = max(dot(alongX, alongX), dot(alongY, alongY));
+    fragment = texture(texture0, uv, texelsPerPixelSquared < 1.028 ? -1.0 : 0.0) * color;
 }
 
 // Particles: already projected on the processor, coloured per vertex.
