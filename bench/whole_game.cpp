@@ -1,27 +1,34 @@
 // The whole game with its shipped Data on llvmpipe at 1280 x 720 (SDL's offscreen driver
 // unless SDL_VIDEODRIVER says otherwise, the silent sound device unless SDL_AUDIODRIVER does):
 //  - the busiest moment of the busiest verse: its three layers shown, every ball falling and
-//    the particles of its end live; the twelve updates before Graphics on the processor, and the
-//    whole frame with Graphics, each against the empty frame measured first in this run;
+//    the particles of its end live; the twelve updates before Graphics on the processor, timed
+//    inside real frames, and the whole frame with Graphics, each against the empty frame
+//    measured first in this run; and each of its frames against a bare SDL2 + OpenGL program
+//    that draws the very sprites and particles of that frame straight after it;
 //  - a level change from one verse to another through to the next frame presented, and the
 //    first visit of a verse from the main menu;
 //  - start-up: the engine and its systems built as the game starts, to the first splash
 //    frame presented, in-process and as the real binary, with Mesa's shader cache cold and warm.
 // Verses are the "Segment" levels.
 
+#include "core/camera.h"
 #include "core/engine.h"
+#include "core/file_path.h"
 #include "core/game_object.h"
 #include "core/host.h"
 #include "core/message.h"
 #include "core/message_board.h"
 #include "core/object_factory.h"
 #include "core/resource_manager.h"
+#include "core/transform.h"
+#include "core/windows_system.h"
 #include "game/engine_builder.h"
 #include "gameplay/level_manager.h"
 #include "input_physics/body.h"
 #include "platform/gfx/gfx_bare_quads.h"
 #include "render/graphics.h"
 #include "render/particle_system.h"
+#include "render/sprite.h"
 
 #include "seconds_per_iteration.h"
 
@@ -36,7 +43,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -107,15 +116,19 @@ private:
     Host savedHost;
 };
 
-// Every system's update with the ageing after each, as the frame loop runs them without its
-// wait, up to (not including) the system at the end.
-void UpdateSystems(size_t end)
+// The systems from begin up to (not including) end, with the ageing after each, as the frame
+// loop runs them without its wait.
+void UpdateSystems(size_t begin, size_t end)
 {
-    for (size_t index = 0; index < end; ++index)
+    for (size_t index = begin; index < end; ++index)
     {
         CORE->systems[index]->Update(FrameTime);
         ExpireMessages();
     }
+}
+
+void UpdateActions()
+{
     if (!CORE->paused)
         CORE->actions.Update(FrameTime);
 }
@@ -131,8 +144,35 @@ size_t GraphicsIndex()
 // The whole frame, the picture finished so llvmpipe's work is inside it.
 void WholeFrame()
 {
-    UpdateSystems(CORE->systems.size());
+    UpdateSystems(0, CORE->systems.size());
+    UpdateActions();
     gfx::FinishRendering();
+}
+
+// Seconds of one real frame: the whole of it, and its updates on the processor alone (the
+// systems before Graphics and the timed actions after it). Timed back to back with no
+// drawing between them, the updates read far below their cost in a frame, whose drawing
+// leaves the caches cold.
+struct FrameSeconds
+{
+    double updates = 0.0;
+    double whole = 0.0;
+};
+
+FrameSeconds TimedFrame(size_t graphics)
+{
+    const auto start = Clock::now();
+    UpdateSystems(0, graphics);
+    const auto updated = Clock::now();
+    UpdateSystems(graphics, CORE->systems.size());
+    const auto drawn = Clock::now();
+    UpdateActions();
+    const auto acted = Clock::now();
+    gfx::FinishRendering();
+    const auto finished = Clock::now();
+    const std::chrono::duration<double> updates = (updated - start) + (acted - drawn);
+    const std::chrono::duration<double> whole = finished - start;
+    return {updates.count(), whole.count()};
 }
 
 // The verses by object count, largest first.
@@ -241,11 +281,26 @@ public:
     std::vector<std::string> verses;
 };
 
-// No level at all: the frame every other measure is read against.
-BENCHMARK_DEFINE_F(WholeGame, EmptyUpdatesWithoutGraphics)(benchmark::State& state)
+// Every real frame of a benchmark's loop with its updates timed alone, the loop's manual time.
+template <typename BeforeFrame>
+double UpdatesInsideFrames(benchmark::State& state, BeforeFrame beforeFrame)
 {
     const size_t graphics = GraphicsIndex();
-    emptyUpdatesSeconds = SecondsPerIteration(state, [graphics] { UpdateSystems(graphics); });
+    double total = 0.0;
+    for (auto _ : state)
+    {
+        beforeFrame();
+        const double updates = TimedFrame(graphics).updates;
+        state.SetIterationTime(updates);
+        total += updates;
+    }
+    return total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+// No level at all: the frame every other measure is read against.
+BENCHMARK_DEFINE_F(WholeGame, EmptyUpdatesInsideFrames)(benchmark::State& state)
+{
+    emptyUpdatesSeconds = UpdatesInsideFrames(state, [] {});
 }
 
 BENCHMARK_DEFINE_F(WholeGame, EmptyWholeFrame)(benchmark::State& state)
@@ -258,20 +313,14 @@ BENCHMARK_DEFINE_F(WholeGame, EmptyWholeFrame)(benchmark::State& state)
     emptyFrameSeconds = SecondsPerIteration(state, WholeFrame);
 }
 
-BENCHMARK_DEFINE_F(WholeGame, BusiestUpdatesWithoutGraphics)(benchmark::State& state)
+BENCHMARK_DEFINE_F(WholeGame, BusiestUpdatesInsideFrames)(benchmark::State& state)
 {
     if (!StartBusiestMoment(state))
     {
         state.SkipWithError("no level");
         return;
     }
-    const size_t graphics = GraphicsIndex();
-    const double seconds = SecondsPerIteration(state,
-                                               [graphics]
-                                               {
-                                                   DropEveryBall();
-                                                   UpdateSystems(graphics);
-                                               });
+    const double seconds = UpdatesInsideFrames(state, DropEveryBall);
     state.counters["particles"] = LiveParticles();
     Report(state, "over_empty", seconds, emptyUpdatesSeconds);
 }
@@ -291,6 +340,169 @@ BENCHMARK_DEFINE_F(WholeGame, BusiestWholeFrame)(benchmark::State& state)
                                                });
     state.counters["particles"] = LiveParticles();
     Report(state, "over_empty", seconds, emptyFrameSeconds);
+}
+
+// The frame just presented as a plain program draws it: every sprite of every Space in the
+// order drawn, at its place, size, turn, picture rectangle and colour (its Space's alpha in),
+// and each particle pool's triangles after the background's sprites.
+class BareReplay
+{
+public:
+    BareReplay() : program(static_cast<int>(WINDOWS->windowWidth), static_cast<int>(WINDOWS->windowHeight)) {}
+
+    bool Ready() const { return program.Ready(); }
+
+    // Through the plain program's own view of the camera, one world unit to a pixel's worth, or
+    // through the renderer's view (a margin of 3 pixels on two sides) to compare the pictures.
+    void Record(bool renderersView = false)
+    {
+        view = renderersView ? GRAPHICS->projection : PlainView();
+        frame.sprites.clear();
+        frame.triangles.clear();
+        for (int space = SpaceBackground; space < SpaceCount; ++space)
+        {
+            const float alpha = LEVEL_MANAGER->layers[space].alpha;
+            for (const Sprite* sprite = GRAPHICS->spriteLists[space].first; sprite; sprite = sprite->next)
+            {
+                const Transform* transform = sprite->transform;
+                if (!transform)
+                    continue;
+                const SpriteAnimation& animation = sprite->animations[sprite->currentAnimation];
+                const float frameStep = animation.frameSize.x + static_cast<float>(sprite->spacing);
+                frame.sprites.push_back(
+                    {Picture(sprite->textureId), transform->x, transform->y, sprite->spriteSize.x * transform->scale,
+                     sprite->spriteSize.y * transform->scale, transform->rotation,
+                     animation.atlasPosition.x + static_cast<float>(animation.currentFrame) * frameStep,
+                     animation.atlasPosition.y, animation.frameSize.x, animation.frameSize.y, sprite->atlasSize.x,
+                     sprite->atlasSize.y, sprite->color.x, sprite->color.y, sprite->color.z, sprite->color.w * alpha});
+            }
+            if (space == SpaceBackground)
+                RecordParticles();
+        }
+    }
+
+    void Draw() { program.DrawFrame(view, frame); }
+
+    gfx::Image ReadPixels() { return program.ReadPixels(); }
+
+private:
+    static gfx::Matrix PlainView()
+    {
+        const Camera& camera = *CORE->mainCamera;
+        const float x = camera.transform->x;
+        const float y = camera.transform->y;
+        const float halfWidth = camera.windowWidth / 2 * camera.transform->scale;
+        const float halfHeight = camera.windowHeight / 2 * camera.transform->scale;
+        return gfx::MatrixOrthoOffCenterLH(x - halfWidth, x + halfWidth, y - halfHeight, y + halfHeight, -1.0f, 1.0f);
+    }
+
+    void RecordParticles()
+    {
+        static_assert(sizeof(ParticleVertex) == sizeof(gfx::BareVertex));
+        for (const auto& [textureId, pool] : PARTICLES->pools)
+        {
+            auto* resource = static_cast<TextureResource*>(RESOURCE_MANAGER->GetResource(textureId));
+            if (!resource || !resource->texture)
+                continue;
+            vertices.resize(static_cast<size_t>(ParticlePoolSize) * ParticleVerticesEach);
+            const uint32_t count = FillParticleVertices(pool, view, vertices.data());
+            gfx::BareTriangles& triangles = frame.triangles.emplace_back();
+            triangles.afterSprites = frame.sprites.size();
+            triangles.texture = Picture(textureId);
+            triangles.vertices.resize(count);
+            std::memcpy(triangles.vertices.data(), vertices.data(), count * sizeof(ParticleVertex));
+        }
+    }
+
+    // The bare program's copy of a texture resource's picture, read from the same file.
+    int Picture(int32_t textureId)
+    {
+        const auto known = pictures.find(textureId);
+        if (known != pictures.end())
+            return known->second;
+        auto* resource = static_cast<TextureResource*>(RESOURCE_MANAGER->GetResource(textureId));
+        const int picture = resource && resource->texture
+                                ? program.AddTexture(FilePath(FilePathImage, resource->name + ".png").fullPath)
+                                : -1;
+        pictures.emplace(textureId, picture);
+        return picture;
+    }
+
+    gfx::BareProgram program;
+    gfx::Matrix view;
+    gfx::BareFrame frame;
+    std::map<int32_t, int> pictures;
+    std::vector<ParticleVertex> vertices;
+};
+
+// The middle of some measures: a frame slowed by another program's burst does not move it.
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The share of pixels where two pictures of one size differ by more than a little.
+double UnlikePixels(const gfx::Image& a, const gfx::Image& b)
+{
+    if (a.width != b.width || a.height != b.height || a.rgba.empty())
+        return 1.0;
+    size_t unlike = 0;
+    for (size_t pixel = 0; pixel < a.rgba.size(); pixel += 4)
+        for (size_t channel = 0; channel < 3; ++channel)
+            if (std::abs(int{a.rgba[pixel + channel]} - int{b.rgba[pixel + channel]}) > 8)
+            {
+                ++unlike;
+                break;
+            }
+    return static_cast<double>(unlike) / static_cast<double>(a.rgba.size() / 4);
+}
+
+// Each frame of the busiest moment, then the same frame drawn by the bare program, so the
+// two are timed side by side under the same load. The time is the game's whole frame;
+// over_bare is the median over the frames of the game's frame over the bare program's,
+// graphics_over_bare the same for the frame's drawing alone (Graphics, to the picture
+// finished), bare_ms the bare program's median frame. The bare program draws through its
+// own view, where a sprite at its own size is one texel to a pixel; unlike_pixels is the share
+// of pixels where the game's last frame and the bare program's, drawn once more through the
+// renderer's view, differ visibly.
+BENCHMARK_DEFINE_F(WholeGame, BusiestFrameOverBareProgram)(benchmark::State& state)
+{
+    if (!GRAPHICS->device || !StartBusiestMoment(state))
+    {
+        state.SkipWithError("no graphics device or no level");
+        return;
+    }
+    BareReplay bare;
+    if (!bare.Ready())
+    {
+        state.SkipWithError("no bare OpenGL program");
+        return;
+    }
+    const size_t graphics = GraphicsIndex();
+    std::vector<double> bareSeconds, overBare, graphicsOverBare;
+    for (auto _ : state)
+    {
+        DropEveryBall();
+        const FrameSeconds frame = TimedFrame(graphics);
+        bare.Record();
+        const auto start = Clock::now();
+        bare.Draw();
+        const double replay = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(frame.whole);
+        bareSeconds.push_back(replay);
+        overBare.push_back(frame.whole / replay);
+        graphicsOverBare.push_back((frame.whole - frame.updates) / replay);
+    }
+    state.counters["bare_ms"] = Median(bareSeconds) * 1000.0;
+    state.counters["over_bare"] = Median(overBare);
+    state.counters["graphics_over_bare"] = Median(graphicsOverBare);
+    bare.Record(true);
+    bare.Draw();
+    state.counters["unlike_pixels"] = UnlikePixels(GRAPHICS->device->ReadPixels(), bare.ReadPixels());
 }
 
 // From the busiest verse to the next largest and back, each change through to its next frame.
@@ -316,10 +528,21 @@ BENCHMARK_DEFINE_F(WholeGame, LevelChange)(benchmark::State& state)
 }
 
 // In this order, so every ratio has the empty frames of this run.
-BENCHMARK_REGISTER_F(WholeGame, EmptyUpdatesWithoutGraphics)->Unit(benchmark::kMillisecond);
+// The manual times leave out most of each iteration, so their frames are counted.
+BENCHMARK_REGISTER_F(WholeGame, EmptyUpdatesInsideFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1000);
 BENCHMARK_REGISTER_F(WholeGame, EmptyWholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_REGISTER_F(WholeGame, BusiestUpdatesWithoutGraphics)->Unit(benchmark::kMillisecond);
+BENCHMARK_REGISTER_F(WholeGame, BusiestUpdatesInsideFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
 BENCHMARK_REGISTER_F(WholeGame, BusiestWholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_REGISTER_F(WholeGame, BusiestFrameOverBareProgram)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
 BENCHMARK_REGISTER_F(WholeGame, LevelChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Start-up as the game makes it, to the first frame that shows the splash presented; the

@@ -507,6 +507,11 @@ uint32_t Milliseconds()
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
+namespace
+{
+thread_local GlContext* currentGlContext = nullptr;
+}
+
 GlContext* CreateGlContext(Window* window)
 {
     if (window == nullptr)
@@ -514,6 +519,7 @@ GlContext* CreateGlContext(Window* window)
     auto context = std::make_unique<GlContext>();
     if (!TheBackend().CreateGlContext(*window, *context))
         return nullptr;
+    currentGlContext = context.get();
     return context.release();
 }
 
@@ -522,10 +528,22 @@ void DestroyGlContext(GlContext* context)
     if (context == nullptr)
         return;
     TheBackend().DestroyGlContext(*context);
+    if (currentGlContext == context)
+        currentGlContext = nullptr;
     delete context;
 }
 
 bool IsGlContextCurrent() { return TheBackend().IsGlContextCurrent(); }
+
+GlContext* CurrentGlContext() { return currentGlContext; }
+
+bool MakeGlContextCurrent(GlContext* context)
+{
+    if (context == nullptr || !TheBackend().MakeGlContextCurrent(*context))
+        return false;
+    currentGlContext = context;
+    return true;
+}
 
 void* GlFunctionAddress(const char* name) { return name != nullptr ? TheBackend().GlFunctionAddress(name) : nullptr; }
 

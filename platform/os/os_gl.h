@@ -25,6 +25,10 @@ struct DisplayMode
 GlContext* CreateGlContext(Window* window);
 void DestroyGlContext(GlContext* context);
 bool IsGlContextCurrent();  // on this thread
+// The context made current on this thread through this layer, and a switch to another, for a
+// second program drawing beside the renderer; null and false when there is none.
+GlContext* CurrentGlContext();
+bool MakeGlContextCurrent(GlContext* context);
 
 // The address of a GL function ("glClear") for the current context, or null.
 void* GlFunctionAddress(const char* name);

@@ -138,6 +138,7 @@ public:
     bool CreateGlContext(const Window&, GlContext&) override { return false; }
     void DestroyGlContext(GlContext&) override {}
     bool IsGlContextCurrent() override { return false; }
+    bool MakeGlContextCurrent(GlContext&) override { return false; }
     void* GlFunctionAddress(const char*) override { return nullptr; }
     bool SetSwapInterval(int) override { return false; }
     Point GlDrawableSize(const GlContext&) override { return Point(); }

@@ -124,6 +124,7 @@ public:
     virtual bool CreateGlContext(const Window& window, GlContext& context) = 0;
     virtual void DestroyGlContext(GlContext& context) = 0;
     virtual bool IsGlContextCurrent() = 0;
+    virtual bool MakeGlContextCurrent(GlContext& context) = 0;
     virtual void* GlFunctionAddress(const char* name) = 0;
     virtual bool SetSwapInterval(int interval) = 0;
     virtual Point GlDrawableSize(const GlContext& context) = 0;

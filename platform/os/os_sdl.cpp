@@ -424,6 +424,12 @@ public:
 
     bool IsGlContextCurrent() override { return SDL_GL_GetCurrentContext() != nullptr; }
 
+    bool MakeGlContextCurrent(GlContext& context) override
+    {
+        return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(context.nativeWindow),
+                                  static_cast<SDL_GLContext>(context.native)) == 0;
+    }
+
     void* GlFunctionAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
 
     bool SetSwapInterval(int interval) override { return SDL_GL_SetSwapInterval(interval) == 0; }
