@@ -1,6 +1,7 @@
 #include "audio/audio_engine.h"
 
 #include "audio/sound_ids.h"
+#include "core/diagnostics.h"
 #include "core/message.h"
 #include "core/message_board.h"
 #include "gameplay/level_manager.h"
@@ -9,7 +10,6 @@
 
 #include <sys/mman.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -93,7 +93,7 @@ AudioEngine::AudioEngine() : incoming(&firstBuffer), spare(&secondBuffer)
         // stderr is the only trace.
         if (MESSAGING != nullptr)
             (new MessageQuit())->Post();
-        std::fprintf(stderr, "Sound engine initialization failed\n");
+        ReportProblem("sound engine initialization failed");
     }
     sound::LoadBanks(GameSoundSettings(), fileIo);
 }

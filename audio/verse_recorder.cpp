@@ -18,9 +18,6 @@
 #include "platform/sound/sound.h"
 #include "render/sprite.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -278,10 +275,9 @@ bool VerseRecorder::SaveVerse(const std::string& name)
     text.imbue(std::locale::classic());
     currentVerse.Write(text);
     const FilePath path(FilePathSavedMusic, fileName);
-    if (!os::ReplaceFileContents(path.fullPath, text.str()))
+    if (const std::string problem = os::ReplaceFileContents(path.fullPath, text.str()); !problem.empty())
     {
-        std::fprintf(stderr, "Could not save the verse \"%s\" to %s: %s\n", name.c_str(), path.fullPath.c_str(),
-                     std::strerror(errno));
+        ReportProblem("could not save the verse \"" + name + "\" to " + path.fullPath + ": " + problem);
         return false;
     }
     const int slot = SlotOf(name, "");

@@ -10,7 +10,6 @@
 #include "gameplay/level_manager.h"
 #include "platform/os/os.h"
 
-#include <iostream>
 #include <sstream>
 
 namespace Framework
@@ -70,9 +69,10 @@ bool LevelManager::SaveLevel(bool dataFolder, bool copy)
     // The old file stays whole unless the new one is written completely. The player is told
     // nothing, as with every failure; the developer saving a level hears of it here.
     // The editor's saves into the game's own levels leave out what the level's start shows.
-    if (os::ReplaceFileContents(path.fullPath, LevelText(!dataFolder)))
+    const std::string problem = os::ReplaceFileContents(path.fullPath, LevelText(!dataFolder));
+    if (problem.empty())
         return true;
-    std::cerr << "Halvendrift: the level could not be saved to " << path.fullPath << "\n";
+    ReportProblem("the level could not be saved to " + path.fullPath + ": " + problem);
     return false;
 }
 

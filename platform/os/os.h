@@ -214,8 +214,9 @@ std::vector<std::string> FindFiles(const std::string& pattern);
 bool DeleteFile(const std::string& path);
 // Writes the file whole or not at all: the contents go to a new file beside it, reach the disk,
 // and only then take the old file's name. A failure (no folder, no permission, a full disk) or
-// a crash at any point leaves the old file as it was; false on failure.
-bool ReplaceFileContents(const std::string& path, const std::string& contents);
+// a crash at any point leaves the old file as it was. Why it failed, in the system's words ("No
+// such file or directory", "No space left on device"); empty when the file was written.
+std::string ReplaceFileContents(const std::string& path, const std::string& contents);
 // Removes what ReplaceFileContents leaves behind when the process dies part-way: its temporary
 // files beside the names in the folder that end in extension ("Segment0.txt.Ab12Cd" for ".txt").
 // Nothing else is touched. The number of files removed.

@@ -116,6 +116,8 @@ bool WriteAll(int descriptor, const std::string& contents)
         const ssize_t step = write(descriptor, contents.data() + written, contents.size() - written);
         if (step < 0 && errno == EINTR)
             continue;
+        if (step == 0)
+            errno = EIO;  // a write that takes nothing would leave errno as it was
         if (step <= 0)
             return false;
         written += static_cast<size_t>(step);
@@ -228,7 +230,7 @@ std::vector<std::string> FindFiles(const std::string& pattern)
 
 bool DeleteFile(const std::string& path) { return unlink(WithSlashes(path).c_str()) == 0; }
 
-bool ReplaceFileContents(const std::string& path, const std::string& contents)
+std::string ReplaceFileContents(const std::string& path, const std::string& contents)
 {
     const std::string target = WithSlashes(path);
     const size_t slash = target.rfind('/');
@@ -237,19 +239,24 @@ bool ReplaceFileContents(const std::string& path, const std::string& contents)
     std::string temporary = target + ".XXXXXX";
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0)
-        return false;
+        return std::strerror(errno);
     // mkstemp makes the file private; a saved file gets the permissions of any new file.
     const mode_t mask = umask(0);
     umask(mask);
-    bool written = fchmod(descriptor, 0666 & ~mask) == 0 && WriteAll(descriptor, contents) && fsync(descriptor) == 0;
-    written = close(descriptor) == 0 && written;
-    if (!written || rename(temporary.c_str(), target.c_str()) != 0)
+    std::string problem;
+    if (fchmod(descriptor, 0666 & ~mask) != 0 || !WriteAll(descriptor, contents) || fsync(descriptor) != 0)
+        problem = std::strerror(errno);
+    if (close(descriptor) != 0 && problem.empty())
+        problem = std::strerror(errno);
+    if (problem.empty() && rename(temporary.c_str(), target.c_str()) != 0)
+        problem = std::strerror(errno);
+    if (!problem.empty())
     {
         unlink(temporary.c_str());
-        return false;
+        return problem;
     }
     SyncFolder(folder);
-    return true;
+    return std::string();
 }
 
 int RemoveLeftoverTemporaries(const std::string& folder, const std::string& extension)

@@ -1,5 +1,5 @@
 // Folders and files of the platform layer: the Documents folder as the desktop names it,
-// folder creation, listing by pattern and deletion.
+// folder creation, listing by pattern, deletion and whole-file replacement.
 
 #include "platform/os/os.h"
 #include "test_host.h"
@@ -190,6 +190,35 @@ TEST_F(FolderFiles, ReadRegularFileReadsPlainFilesUpToItsBound)
         const bool opens = test.problem == nullptr || std::string(test.problem).starts_with("larger");
         EXPECT_EQ(os::FileProblem(Path(test.name)), opens ? "" : test.problem);
     }
+}
+
+// A replaced file says why it could not be written, and a failure leaves nothing beside it.
+TEST_F(FolderFiles, ReplaceFileContentsGivesItsReason)
+{
+    folder.Write("old.txt", "old");
+    ASSERT_TRUE(os::CreateDirectory(Path("folder.txt")));
+    struct Case
+    {
+        const char* name;
+        const char* problem;  // empty: written
+        const char* after;    // the file's contents afterwards, null: none
+    };
+    const Case cases[] = {
+        {"old.txt", "", "new"},
+        {"fresh.txt", "", "new"},
+        {"missing/new.txt", "No such file or directory", nullptr},
+        {"folder.txt", "Is a directory", nullptr},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(os::ReplaceFileContents(Path(test.name), "new"), test.problem);
+        std::string contents;
+        std::string problem;
+        EXPECT_EQ(os::ReadRegularFile(Path(test.name), 16, contents, problem), test.after != nullptr);
+        EXPECT_EQ(contents, test.after ? test.after : "");
+    }
+    EXPECT_EQ(os::FindFiles(Path("*")), (std::vector<std::string>{"folder.txt", "fresh.txt", "old.txt"}));
 }
 
 TEST(CurrentDirectory, IsTheProcessWorkingDirectory)
