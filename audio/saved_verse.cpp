@@ -52,7 +52,7 @@ bool SavedVerse::Read(std::istream& in)
 {
     if (!(in >> playEvent >> stopEvent >> noteEvent))
         return false;
-    int space = 0;
+    Space space = SpaceBackground;
     while (space < SpaceCount)
     {
         uint32_t layerSwitch = 0;

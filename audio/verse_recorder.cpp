@@ -48,7 +48,7 @@ constexpr MenuAction PlayVerseAt[AutoPlayVerseCount] = {&PlayVerse1, &PlayVerse2
 
 // Play layers 1 to 3 have a music state (and a note layer switch of the same value); other
 // Spaces have none.
-uint32_t LayerStateOf(uint32_t layer)
+uint32_t LayerStateOf(Space layer)
 {
     switch (layer)
     {
@@ -91,7 +91,7 @@ void SetVolume(float& field, uint32_t parameter, float volume)
     sound::SetGameParameter(parameter, field, sound::kAllGameObjects, 0, sound::Curve::Linear);
 }
 
-uint32_t CurrentLayer() { return LEVEL_MANAGER ? LEVEL_MANAGER->currentLayer : SpaceBackground; }
+Space CurrentLayer() { return LEVEL_MANAGER ? LEVEL_MANAGER->currentLayer : SpaceBackground; }
 
 }  // namespace
 
@@ -131,13 +131,13 @@ void VerseRecorder::StartMusic(int32_t id)
 
 void VerseRecorder::OnMessage(Message* message)
 {
-    const uint32_t layer = CurrentLayer();
+    const Space layer = CurrentLayer();
     switch (message->id)
     {
     case MessageIdBallDrop:
         lastNoteTime = GetHost().milliseconds();
         previousNoteTime = 0;
-        if (layer < SpaceCount)
+        if (IsSpace(layer))
         {
             currentVerse.notes[layer].clear();
             layerPlayback[layer].Clear();
@@ -145,7 +145,7 @@ void VerseRecorder::OnMessage(Message* message)
         SetMusicLayerState(LayerStateOf(layer));
         break;
     case MessageIdLayerFinished:
-        BuildLayerPlayback(static_cast<int32_t>(layer));
+        BuildLayerPlayback(layer);
         if (layer == SpaceLayer1 || layer == SpaceLayer2)
             SetMusicLayerState(LayerStateOf(layer + 1));
         break;
@@ -175,8 +175,8 @@ void VerseRecorder::RecordNote(int32_t blockKind, float x, float y)
             PostSoundEvent(MainMenuNoteEvent);
         return;
     }
-    const uint32_t layer = CurrentLayer();
-    if (layer >= SpaceCount)
+    const Space layer = CurrentLayer();
+    if (!IsSpace(layer))
         return;
     previousNoteTime = lastNoteTime;
     lastNoteTime = GetHost().milliseconds();
@@ -197,9 +197,9 @@ void VerseRecorder::RecordNote(int32_t blockKind, float x, float y)
                                            blockSwitch, pitchSwitch, currentVerse.noteEvent, true, x, y);
 }
 
-void VerseRecorder::BuildLayerPlayback(int32_t layer)
+void VerseRecorder::BuildLayerPlayback(Space layer)
 {
-    if (layer < 0 || layer >= SpaceCount)
+    if (!IsSpace(layer))
         return;
     ActionList& playback = layerPlayback[layer];
     const std::vector<AudioPlayNoteAction>& notes = currentVerse.notes[layer];
@@ -212,7 +212,7 @@ void VerseRecorder::BuildLayerPlayback(int32_t layer)
 
 void VerseRecorder::BuildAllPlayback()
 {
-    for (int32_t layer = 0; layer < SpaceCount; ++layer)
+    for (Space layer = SpaceBackground; layer < SpaceCount; ++layer)
         BuildLayerPlayback(layer);
 }
 
@@ -248,7 +248,7 @@ void VerseRecorder::ShowClosingScreen()
     GameObject* thanks = archetype ? FACTORY->CreateObject(archetype, SpaceBackground, nullptr) : nullptr;
     if (!thanks)
         return;
-    uint32_t id = thanks->id;
+    const ObjectId id = thanks->id;
     if (LEVEL_MANAGER)
         LEVEL_MANAGER->AddToSpawnedObjectList(id, false, SpaceBackground);
     if (CORE)

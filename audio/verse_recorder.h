@@ -29,7 +29,7 @@ public:
 
     // A block's first hit: kind 3 is a splitter, any other kind a plain note.
     void RecordNote(int32_t blockKind, float x, float y);
-    void BuildLayerPlayback(int32_t layer);
+    void BuildLayerPlayback(Space layer);
     void BuildAllPlayback();
 
     void SetMainVolume(float volume);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/object_id.h"
+
 #include <cstdint>
 
 namespace Framework
@@ -22,7 +24,7 @@ enum ActionKind
 class Action
 {
 public:
-    Action(int kind, float delay, float duration, uint32_t targetId, bool blocking = false)
+    Action(int kind, float delay, float duration, ObjectId targetId, bool blocking = false)
         : kind(kind), delay(delay), duration(duration), targetId(targetId), blocking(blocking)
     {
     }
@@ -34,7 +36,7 @@ public:
     float progress = 0.0f;
     float delay;
     float duration;
-    uint32_t targetId;
+    ObjectId targetId;
     bool done = false;
     bool blocking;
     ActionList* owner = nullptr;
@@ -53,7 +55,7 @@ float EaseSine(float t);
 class EasedAction : public Action
 {
 public:
-    EasedAction(float delay, float duration, uint32_t targetId, bool blocking = false)
+    EasedAction(float delay, float duration, ObjectId targetId, bool blocking = false)
         : Action(ActionKindEased, delay, duration, targetId, blocking)
     {
     }
@@ -67,7 +69,7 @@ protected:
 class MoveAction : public EasedAction
 {
 public:
-    MoveAction(float delay, float duration, uint32_t targetId, float startX, float startY, float endX, float endY)
+    MoveAction(float delay, float duration, ObjectId targetId, float startX, float startY, float endX, float endY)
         : EasedAction(delay, duration, targetId), startX(startX), startY(startY), endX(endX), endY(endY)
     {
     }
@@ -80,7 +82,7 @@ protected:
 class RotateAction : public EasedAction
 {
 public:
-    RotateAction(float delay, float duration, uint32_t targetId, float startAngle, float endAngle)
+    RotateAction(float delay, float duration, ObjectId targetId, float startAngle, float endAngle)
         : EasedAction(delay, duration, targetId), startAngle(startAngle), endAngle(endAngle)
     {
     }
@@ -93,7 +95,7 @@ protected:
 class ScaleAction : public EasedAction
 {
 public:
-    ScaleAction(float delay, float duration, uint32_t targetId, float startScale, float endScale)
+    ScaleAction(float delay, float duration, ObjectId targetId, float startScale, float endScale)
         : EasedAction(delay, duration, targetId), startScale(startScale), endScale(endScale)
     {
     }
@@ -106,7 +108,7 @@ protected:
 class DeleteObjectAction : public Action
 {
 public:
-    DeleteObjectAction(float delay, uint32_t targetId) : Action(ActionKindDeleteObject, delay, 0.0f, targetId) {}
+    DeleteObjectAction(float delay, ObjectId targetId) : Action(ActionKindDeleteObject, delay, 0.0f, targetId) {}
     void Update(float dt) override;
 };
 

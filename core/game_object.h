@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/component.h"
+#include "core/object_id.h"
+#include "core/space.h"
 
 #include <cstdint>
 #include <string>
@@ -44,11 +46,11 @@ public:
 
     std::string name;
     bool destroyed = false;
-    int space = 0;
+    Space space = SpaceBackground;
     GameObject* next = nullptr;  // newer end of the destruction queue
     GameObject* prev = nullptr;  // older end
     std::vector<GameComponent*> components;
-    uint32_t id = 0;
+    ObjectId id = 0;
 };
 
 }  // namespace Framework

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/object_id.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -95,7 +97,7 @@ using MessageMusicSegment = SimpleMessage<MessageIdMusicSegment>;
 class MessageCollision : public Message
 {
 public:
-    MessageCollision(float normalX, float normalY, float impulse, uint32_t objectIdA, uint32_t objectIdB, float pointX,
+    MessageCollision(float normalX, float normalY, float impulse, ObjectId objectIdA, ObjectId objectIdB, float pointX,
                      float pointY)
         : Message(MessageIdCollision),
           normalX(normalX),
@@ -108,7 +110,7 @@ public:
     {
     }
     float normalX, normalY, impulse;
-    uint32_t objectIdA, objectIdB;
+    ObjectId objectIdA, objectIdB;
     float pointX, pointY;
 };
 
@@ -127,7 +129,7 @@ public:
 };
 
 // The id of the object that owns a mouse area, or -1 without one.
-int InteractionOwnerId(const GameComponent* interaction);
+ObjectId InteractionOwnerId(const GameComponent* interaction);
 
 // The mouse area a mouse message carries, or none, and the id of the object that owns it. The
 // engine knows the area's class only by name: its owner is read where the message is made.
@@ -139,7 +141,7 @@ struct MouseArea
     {
     }
 
-    int objectId = -1;
+    ObjectId objectId = NoObject;
     MouseInteraction* interaction = nullptr;
 };
 
@@ -153,7 +155,7 @@ public:
     }
     int button;
     float x, y;
-    int objectId;
+    ObjectId objectId;
     MouseInteraction* interaction;
 };
 
@@ -181,7 +183,7 @@ public:
     {
     }
     float x, y;
-    int objectId;
+    ObjectId objectId;
     MouseInteraction* interaction;
 };
 
@@ -196,7 +198,7 @@ public:
     explicit MouseOverMessage(MouseArea area) : Message(Id), objectId(area.objectId), interaction(area.interaction)
     {
     }
-    int objectId;
+    ObjectId objectId;
     MouseInteraction* interaction;
 };
 

@@ -13,11 +13,11 @@ MessagingSystem* MESSAGING = nullptr;
 
 MessagingSystem::MessagingSystem() { MESSAGING = this; }
 
-int InteractionOwnerId(const GameComponent* interaction)
+ObjectId InteractionOwnerId(const GameComponent* interaction)
 {
     if (!interaction || !interaction->owner)
-        return -1;
-    return static_cast<int>(interaction->owner->id);
+        return NoObject;
+    return interaction->owner->id;
 }
 
 MessagingSystem::~MessagingSystem()

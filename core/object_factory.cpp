@@ -74,7 +74,7 @@ void GameObjectFactory::RegisterCreator(const std::string& name, ComponentCreato
     creators[name] = creator;
 }
 
-GameObject* GameObjectFactory::CreateObject(ArchetypeResource* archetype, int space, DataBlock* overrides)
+GameObject* GameObjectFactory::CreateObject(ArchetypeResource* archetype, Space space, DataBlock* overrides)
 {
     // Callers pass the archetype lookup untested: without one there is nothing to build.
     if (!archetype)
@@ -92,7 +92,7 @@ GameObject* GameObjectFactory::CreateObject(ArchetypeResource* archetype, int sp
         component->typeId = found->second->typeId;
         object->components.push_back(component);
     }
-    object->id = ++lastId;
+    object->id = static_cast<ObjectId>(++lastId);
     objects[object->id] = object;
     if (overrides)
         ApplyOverrides(*object, *overrides);
@@ -107,12 +107,12 @@ GameObject* GameObjectFactory::CreateObject(ArchetypeResource* archetype, int sp
 GameObject* GameObjectFactory::CreateEmptyObject()
 {
     GameObject* object = new GameObject();
-    object->id = ++lastId;
+    object->id = static_cast<ObjectId>(++lastId);
     objects[object->id] = object;
     return object;
 }
 
-GameObject* GameObjectFactory::GetObjectById(uint32_t id) const
+GameObject* GameObjectFactory::GetObjectById(ObjectId id) const
 {
     auto found = objects.find(id);
     if (found == objects.end() || found->second->destroyed)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/intrusive_list.h"
+#include "core/object_id.h"
+#include "core/space.h"
 #include "core/system.h"
 
 #include <cstdint>
@@ -22,7 +24,7 @@ struct DataBlock;
 class LevelObjectLists
 {
 public:
-    virtual void RemoveFromSpawnedObjectList(uint32_t objectId) = 0;
+    virtual void RemoveFromSpawnedObjectList(ObjectId objectId) = 0;
     virtual void UnloadLevel() = 0;
 
 protected:
@@ -40,9 +42,9 @@ public:
     void Update(float dt) override;
     std::string GetName() override { return "Factory"; }
 
-    GameObject* CreateObject(ArchetypeResource* archetype, int space, DataBlock* overrides);
+    GameObject* CreateObject(ArchetypeResource* archetype, Space space, DataBlock* overrides);
     GameObject* CreateEmptyObject();
-    GameObject* GetObjectById(uint32_t id) const;
+    GameObject* GetObjectById(ObjectId id) const;
     GameObject* FindObjectByName(const std::string& name) const;
     std::vector<GameObject*> FindObjectsByName(const std::string& name) const;
     void DestroyAllObjects();
@@ -58,10 +60,10 @@ public:
     // Put here by the level manager while it lives.
     static LevelObjectLists* levelObjects;
 
-    uint32_t lastId = 0;
+    uint32_t lastId = 0;  // the count of ids handed out
     std::map<std::string, ComponentCreator*> creators;
     // Ordered by id, so name lookups find the oldest live object of a name.
-    std::map<uint32_t, GameObject*> objects;
+    std::map<ObjectId, GameObject*> objects;
     DestroyQueue destroyQueue;
 };
 

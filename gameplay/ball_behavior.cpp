@@ -94,8 +94,8 @@ void BallBehavior::Update(float)
 
 void BallBehavior::OnMessage(Message* message)
 {
-    if (LEVEL_MANAGER->GetCurrentLevelName() == MainMenuLevel ||
-        owner->space != static_cast<int>(LEVEL_MANAGER->currentLayer) || CORE->paused)
+    if (LEVEL_MANAGER->GetCurrentLevelName() == MainMenuLevel || owner->space != LEVEL_MANAGER->currentLayer ||
+        CORE->paused)
         return;
     switch (message->id)
     {

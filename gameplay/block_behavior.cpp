@@ -137,9 +137,9 @@ BlockBehavior::~BlockBehavior()
         GAME_LOGIC->blockMoving = false;
     if (rotating)
         GAME_LOGIC->blockRotating = false;
-    if (GAME_LOGIC->hoveredBlockId != static_cast<int32_t>(owner->id))
+    if (GAME_LOGIC->hoveredBlockId != owner->id)
         return;
-    GAME_LOGIC->hoveredBlockId = -1;
+    GAME_LOGIC->hoveredBlockId = NoObject;
     DestroyFirstNamed(MoveArrows);
     DestroyFirstNamed(RotateArrows);
 }
@@ -172,7 +172,7 @@ void BlockBehavior::OnMessage(Message* message)
         DragStart(static_cast<MessageMouseDragStart*>(message)->interaction);
         break;
     case MessageIdLayerFinished:
-        if (owner->space == static_cast<int>(LEVEL_MANAGER->currentLayer))
+        if (owner->space == LEVEL_MANAGER->currentLayer)
         {
             if (hit)
                 GlowForFinishedLayer(*owner);
@@ -203,7 +203,7 @@ void BlockBehavior::HoverStart(const MouseInteraction* area)
     if (LEVEL_MANAGER->GetCurrentLevelName() == MainMenuLevel)
         return;
     SetShade(*owner, HoverShade);
-    if (GAME_LOGIC->hoveredBlockId != -1)
+    if (GAME_LOGIC->hoveredBlockId != NoObject)
         return;
     const Transform* transform = owner->GetTransform();
     const char* arrowsName = LabelOf(area) == RotateLabel ? RotateArrows : MoveArrows;
@@ -216,7 +216,7 @@ void BlockBehavior::HoverStart(const MouseInteraction* area)
             if (owner->name == "BlueBox")
                 arrowsTransform->scale += LargeArrowsExtraScale;
         }
-    const int32_t blockId = static_cast<int32_t>(owner->id);
+    const ObjectId blockId = owner->id;
     GAME_LOGIC->hoveredBlockId = blockId;
     // Passing from one area of the block to the other ends and starts the hover in one move.
     if (GAME_LOGIC->lastHoveredBlockId != blockId)
@@ -231,7 +231,7 @@ void BlockBehavior::HoverEnd(const MouseInteraction* area)
         return;
     DestroyFirstNamed(label == RotateLabel ? RotateArrows : MoveArrows);
     GAME_LOGIC->lastHoveredBlockId = GAME_LOGIC->hoveredBlockId;
-    GAME_LOGIC->hoveredBlockId = -1;
+    GAME_LOGIC->hoveredBlockId = NoObject;
 }
 
 void BlockBehavior::DragStart(const MouseInteraction* area)
@@ -260,7 +260,7 @@ void BlockBehavior::DragStart(const MouseInteraction* area)
                 sprite->color.w = GhostAlpha;
             if (Body* body = ghost->GetBody())
                 body->clickable = false;
-            ghostId = static_cast<int>(ghost->id);
+            ghostId = ghost->id;
         }
         PostSoundEvent(BlockGrabStartEvent);
         return;
@@ -282,10 +282,10 @@ void BlockBehavior::Update(float dt)
 
 void BlockBehavior::UpdateMove()
 {
-    GameObject* ghost = ghostId >= 0 ? FACTORY->GetObjectById(static_cast<uint32_t>(ghostId)) : nullptr;
+    GameObject* ghost = ghostId >= 0 ? FACTORY->GetObjectById(ghostId) : nullptr;
     if (!ghost)
     {
-        ghostId = -1;
+        ghostId = NoObject;
         return;
     }
     const Vec2 mouse = INPUT->mouse.worldPosition;
@@ -299,7 +299,7 @@ void BlockBehavior::UpdateMove()
     if (const Transform* ghostTransform = ghost->GetTransform())
         PlaceObject(*owner, ghostTransform->x, ghostTransform->y);
     ghost->Destroy();
-    ghostId = -1;
+    ghostId = NoObject;
     PostSoundEvent(BlockGrabEndEvent);
     CountBlockEdit();
 }
@@ -329,7 +329,7 @@ void BlockBehavior::UpdateRotation()
 void BlockBehavior::EndGrab(const char* arrows)
 {
     SetShade(*owner, 1.0f);
-    GAME_LOGIC->hoveredBlockId = -1;
+    GAME_LOGIC->hoveredBlockId = NoObject;
     DestroyFirstNamed(arrows);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/action_list.h"
+#include "core/object_id.h"
 #include "gameplay/behavior.h"
 
 #include <string>
@@ -25,7 +26,7 @@ public:
 
     ActionList actions;
     bool hit = false;
-    int ghostId = -1;
+    ObjectId ghostId = NoObject;
     bool moving = false;
     bool rotating = false;
     bool grabbedLeft = true;

@@ -73,7 +73,7 @@ void DeleteAfter(const GameObject& object, float seconds)
     CORE->actions.PushFront(new DeleteObjectAction(seconds, object.id));
 }
 
-const char* DropletOf(uint32_t layer)
+const char* DropletOf(Space layer)
 {
     switch (layer)
     {
@@ -92,7 +92,7 @@ const char* DropletOf(uint32_t layer)
 
 void PostGameTrigger(uint32_t triggerId) { sound::PostTrigger(triggerId, SoundGameObject); }
 
-GameObject* CreateListedObject(const std::string& archetype, int space, int listSpace, bool saveable)
+GameObject* CreateListedObject(const std::string& archetype, Space space, Space listSpace, bool saveable)
 {
     GameObject* object = CreateNamedObject(archetype, space);
     if (object)
@@ -117,9 +117,9 @@ void GameLogic::Initialize()
         OpenPlaytestTable(playtestLog);
 }
 
-void GameLogic::CountBall(int space, int delta)
+void GameLogic::CountBall(Space space, int delta)
 {
-    if (space >= SpaceBackground && space < SpaceCount)
+    if (IsSpace(space))
         ballsPerLayer[space] += static_cast<uint32_t>(delta);
 }
 
@@ -128,7 +128,7 @@ void GameLogic::Update(float dt)
     UpdateAttachments();
     if (CORE->paused)
         return;
-    lastHoveredBlockId = -1;
+    lastHoveredBlockId = NoObject;
     if (LEVEL_MANAGER->GetCurrentLevelName() == MainMenuLevel && !LEVEL_MANAGER->splashActive)
         UpdateMainMenu(dt);
     UpdateLevelFinish(dt);
@@ -246,7 +246,7 @@ void GameLogic::SendMessage(Message* message)
 // hit, and the ball goes back either way.
 void GameLogic::SettleDrop()
 {
-    const uint32_t layer = LEVEL_MANAGER->currentLayer;
+    const Space layer = LEVEL_MANAGER->currentLayer;
     LayerState& state = LEVEL_MANAGER->layers[layer];
     if (requiredHitsThisDrop == state.requiredCount)
     {
@@ -270,9 +270,9 @@ void GameLogic::SettleDrop()
     CORE->BroadcastMessage(&reset);
 }
 
-void GameLogic::FinishLayerFirstTime(uint32_t layer)
+void GameLogic::FinishLayerFirstTime(Space layer)
 {
-    if (layer == static_cast<uint32_t>(LastPlayLayer))
+    if (layer == LastPlayLayer)
     {
         levelFinishPending = true;
         if (GameObject* particles = CreateListedObject("LevelFinishParticles", SpaceBackground, SpaceBackground, false))
@@ -294,18 +294,18 @@ void GameLogic::FinishLayerFirstTime(uint32_t layer)
         }
 
     // The next layer's particles wait for the player until the level is left.
-    if (layer == static_cast<uint32_t>(SpaceLayer1))
+    if (layer == SpaceLayer1)
         CreateListedObject("Layer2Particles", SpaceBackground, SpaceBackground, false);
-    else if (layer == static_cast<uint32_t>(SpaceLayer2))
+    else if (layer == SpaceLayer2)
         CreateListedObject("Layer3Particles", SpaceBackground, SpaceBackground, false);
 }
 
 void WinCurrentLayer()
 {
-    const uint32_t layer = LEVEL_MANAGER->currentLayer;
+    const Space layer = LEVEL_MANAGER->currentLayer;
     GAME_LOGIC->requiredHitsThisDrop = LEVEL_MANAGER->layers[layer].requiredCount;
     for (GameObject* ball : FACTORY->FindObjectsByName("Ball"))
-        if (ball->space == static_cast<int>(layer))
+        if (ball->space == layer)
         {
             if (Transform* transform = ball->GetTransform())
                 transform->y = -(ViewHeight() * 0.5f) - WinDropBelowView;

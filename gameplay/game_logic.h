@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object_id.h"
 #include "core/space.h"
 #include "core/system.h"
 #include "gameplay/playtest_table.h"
@@ -20,7 +21,7 @@ extern GameLogic* GAME_LOGIC;
 // An object kept at a fixed offset from its parent, with the parent's alpha.
 struct Attachment
 {
-    uint32_t parentId = 0;
+    ObjectId parentId = 0;
     float offsetX = 0.0f;
     float offsetY = 0.0f;
 };
@@ -45,15 +46,15 @@ public:
     void SendMessage(Message* message) override;
 
     // Adds delta to the live balls of a Space; a Space outside the five keeps no count.
-    void CountBall(int space, int delta);
+    void CountBall(Space space, int delta);
 
     int32_t requiredHitsThisDrop = 0;  // required blocks hit since the last ball drop
-    int32_t hoveredBlockId = -1;       // the block under the cursor or being moved or rotated
-    int32_t lastHoveredBlockId = -1;   // the block the cursor left last; -1 again every unpaused frame
+    ObjectId hoveredBlockId = NoObject;      // the block under the cursor or being moved or rotated
+    ObjectId lastHoveredBlockId = NoObject;  // the block the cursor left last; -1 again every unpaused frame
     bool blockMoving = false;
     bool blockRotating = false;
     // Keyed by the child object's id.
-    std::unordered_map<uint32_t, Attachment> attachments;
+    std::unordered_map<ObjectId, Attachment> attachments;
     bool logPlaytestData = false;
     std::ofstream playtestLog;
     PlaytestRecord playtest;
@@ -75,7 +76,7 @@ private:
     void SpawnMenuBall();
     void UpdateLevelFinish(float dt);
     void SettleDrop();
-    void FinishLayerFirstTime(uint32_t layer);
+    void FinishLayerFirstTime(Space layer);
 };
 
 // Posts a trigger on the game's sound object: a sting at the next bar of the music.
@@ -83,7 +84,7 @@ void PostGameTrigger(uint32_t triggerId);
 
 // An object of the named archetype on a Space, listed with the level on another; null without
 // such an archetype.
-GameObject* CreateListedObject(const std::string& archetype, int space, int listSpace, bool saveable);
+GameObject* CreateListedObject(const std::string& archetype, Space space, Space listSpace, bool saveable);
 // Puts an object's Transform at a point; an object without one stays as it is.
 void PlaceObject(GameObject& object, float x, float y);
 

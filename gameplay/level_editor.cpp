@@ -33,10 +33,7 @@ constexpr float ViewFrameInset = 2.0f;
 // The selection square reaches this far beyond the sprite's larger side.
 constexpr float SelectionMargin = 5.0f;
 
-GameObject* LiveObject(int32_t id)
-{
-    return id >= 0 && FACTORY ? FACTORY->GetObjectById(static_cast<uint32_t>(id)) : nullptr;
-}
+GameObject* LiveObject(ObjectId id) { return id >= 0 && FACTORY ? FACTORY->GetObjectById(id) : nullptr; }
 
 // The editor pauses the game for everyone now and leaves the same word on the board.
 void SetGamePaused(bool paused)
@@ -78,7 +75,7 @@ void LevelEditor::Enable()
 void LevelEditor::Disable()
 {
     active = false;
-    selectedId = -1;
+    selectedId = NoObject;
     (new MessageSetDebugDraw(false))->Post();
     SetGamePaused(false);
 }
@@ -142,8 +139,8 @@ void LevelEditor::BeginGhostDrag()
     if (Sprite* sprite = ghost->GetSprite())
         sprite->color.w = GhostAlpha;
     dragging = true;
-    draggedId = static_cast<int32_t>(dragged->id);
-    ghostId = static_cast<int32_t>(ghost->id);
+    draggedId = dragged->id;
+    ghostId = ghost->id;
 }
 
 void LevelEditor::UpdateGhostDrag()
@@ -182,8 +179,8 @@ void LevelEditor::EndGhostDrag(GameObject* ghost)
     if (ghost)
         ghost->Destroy();
     dragging = false;
-    draggedId = -1;
-    ghostId = -1;
+    draggedId = NoObject;
+    ghostId = NoObject;
 }
 
 void LevelEditor::UpdateSelection()
@@ -201,11 +198,11 @@ void LevelEditor::UpdateSelection()
     if (leftClick)
     {
         if (PHYSICS && PHYSICS->PickClickableObject(Vec2{click->x, click->y}) == selectedId)
-            selectedId = -1;
+            selectedId = NoObject;
     }
     else if (key && key->key == DeselectKey)
     {
-        selectedId = -1;
+        selectedId = NoObject;
     }
 }
 

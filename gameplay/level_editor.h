@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/object_id.h"
+
 #include <cstdint>
 
 namespace Framework
@@ -27,9 +29,9 @@ public:
 
     bool active = false;
     bool dragging = false;
-    int32_t ghostId = -1;    // the half-transparent copy being dragged
-    int32_t draggedId = -1;  // the object it stands for
-    int32_t selectedId = -1;
+    ObjectId ghostId = NoObject;    // the half-transparent copy being dragged
+    ObjectId draggedId = NoObject;  // the object it stands for
+    ObjectId selectedId = NoObject;
 
 private:
     // Destroys the ghost, if any, and leaves the dragged object where it is now.

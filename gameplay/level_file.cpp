@@ -48,7 +48,9 @@ void WriteLevelObject(std::ostream& out, const LevelObject& object)
         out << "\tRotation = " << OneDecimal{object.rotationDegrees} << ";\n";
         out << "\tScale = " << OneDecimal{object.scale} << ";\n";
     }
-    out << "\tSpace = " << object.space << ";\n}\n";
+    // A Space outside the five goes out as its unsigned 32-bit number, as saves have always
+    // written it.
+    out << "\tSpace = " << static_cast<uint32_t>(object.space) << ";\n}\n";
 }
 
 }  // namespace Framework

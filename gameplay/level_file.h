@@ -5,6 +5,7 @@
 // (core/level_reader.h); writers of levels meet here.
 
 #include "core/level_reader.h"
+#include "core/space.h"
 
 #include <cstdint>
 #include <ostream>
@@ -22,7 +23,7 @@ struct LevelObject
     float y = 0.0f;
     float rotationDegrees = 0.0f;
     float scale = 1.0f;
-    uint32_t space = 0;
+    Space space = SpaceBackground;
 };
 
 // Numbers go out as the reader takes them back: floats with one digit after the point, so

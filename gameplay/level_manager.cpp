@@ -46,8 +46,6 @@ bool IsRequiredObject(const std::string& name)
     return false;
 }
 
-bool InSpaceRange(int space) { return space >= SpaceBackground && space < SpaceCount; }
-
 std::string TitleOf(const std::string& level)
 {
     if (level == FirstVerseLevel)
@@ -67,7 +65,7 @@ bool HasTemplateObjects(const std::string& level)
     return level != MainMenuLevel && level != EndLevel && level != MusicPlayerLevel && level != TransitionLevel;
 }
 
-uint32_t IdOf(const GameObject* object) { return object ? object->id : 0; }
+ObjectId IdOf(const GameObject* object) { return object ? object->id : 0; }
 
 void PushScale(const char* droplet, float from, float to)
 {
@@ -77,17 +75,17 @@ void PushScale(const char* droplet, float from, float to)
 
 // The droplet indicators show which play layer is current: the one left shrinks, the one
 // entered grows. Only steps between neighbouring play layers move them.
-void MoveDroplets(uint32_t from, uint32_t to)
+void MoveDroplets(Space from, Space to)
 {
     static const char* const Droplets[] = {nullptr, "Droplet1", "Droplet2", "Droplet3"};
-    if (!IsPlayLayer(static_cast<int>(from)) || !IsPlayLayer(static_cast<int>(to)))
+    if (!IsPlayLayer(from) || !IsPlayLayer(to))
         return;
     PushScale(Droplets[from], DropletLarge, DropletSmall);
     PushScale(Droplets[to], DropletSmall, DropletLarge);
 }
 
 // The verse title flies in, grows and fades in, then grows on as it fades out with the overlay.
-void AnimateTitle(uint32_t titleId, uint32_t overlayId)
+void AnimateTitle(ObjectId titleId, ObjectId overlayId)
 {
     ActionList& actions = CORE->actions;
     actions.PushFront(new MoveAction(0.0f, 2.0f, titleId, 0.0f, -200.0f, 0.0f, 0.0f));
@@ -102,7 +100,7 @@ void AnimateTitle(uint32_t titleId, uint32_t overlayId)
 
 }  // namespace
 
-GameObject* CreateNamedObject(const std::string& archetype, int space)
+GameObject* CreateNamedObject(const std::string& archetype, Space space)
 {
     return FACTORY->CreateObject(RESOURCE_MANAGER->FindArchetype(archetype), space, nullptr);
 }
@@ -161,17 +159,17 @@ std::string LevelManager::GetCurrentLevelName() const
     return currentLevel < levelOrder.size() ? levelOrder[currentLevel] : std::string();
 }
 
-void LevelManager::AddToSpawnedObjectList(uint32_t objectId, bool saveable, int space)
+void LevelManager::AddToSpawnedObjectList(ObjectId objectId, bool saveable, Space space)
 {
     // An object on a Space outside the five is listed with the background, so that leaving
     // the level still destroys it.
     SpawnedObjectNode* node = new SpawnedObjectNode();
     node->objectId = objectId;
     node->saveable = saveable;
-    LinkAtTail(layers[InSpaceRange(space) ? space : SpaceBackground].spawnedObjects, node);
+    LinkAtTail(layers[IsSpace(space) ? space : SpaceBackground].spawnedObjects, node);
 }
 
-void LevelManager::RemoveFromSpawnedObjectList(uint32_t objectId)
+void LevelManager::RemoveFromSpawnedObjectList(ObjectId objectId)
 {
     for (LayerState& layer : layers)
         for (SpawnedObjectNode* node = layer.spawnedObjects.head; node; node = node->next)
@@ -194,7 +192,7 @@ void LevelManager::CreateLevelObjects(LevelResource& level, bool saveable, int32
         if (!object)
             continue;
         AddToSpawnedObjectList(object->id, saveable, object->space);
-        if (requiredCounts && IsRequiredObject(object->name) && InSpaceRange(object->space))
+        if (requiredCounts && IsRequiredObject(object->name) && IsSpace(object->space))
             ++requiredCounts[object->space];
     }
 }
@@ -232,7 +230,7 @@ void LevelManager::LoadLevel(const std::string& name)
     if (level)
         CreateLevelObjects(*level, true, requiredCounts);
 
-    for (int space = SpaceBackground; space < SpaceCount; ++space)
+    for (Space space = SpaceBackground; space < SpaceCount; ++space)
     {
         layers[space].requiredCount = requiredCounts[space];
         layers[space].paused = true;
@@ -273,7 +271,7 @@ void LevelManager::UnloadLevel()
     for (LayerState& layer : layers)
         while (SpawnedObjectNode* node = layer.spawnedObjects.head)
         {
-            const uint32_t objectId = node->objectId;
+            const ObjectId objectId = node->objectId;
             Unlink(layer.spawnedObjects, node);
             delete node;
             if (GameObject* object = FACTORY->GetObjectById(objectId))
@@ -370,13 +368,13 @@ void LevelManager::RestartGame()
     StartStartupMusic();
 }
 
-void LevelManager::ShowLayer(uint32_t space, float alpha, bool running)
+void LevelManager::ShowLayer(Space space, float alpha, bool running)
 {
     layers[space].alpha = alpha;
     layers[space].paused = !running;
 }
 
-void LevelManager::StepLayer(uint32_t from, uint32_t to)
+void LevelManager::StepLayer(Space from, Space to)
 {
     MoveDroplets(from, to);
     ShowLayer(from, Hidden, false);
@@ -410,21 +408,21 @@ void LevelManager::StepLayer(uint32_t from, uint32_t to)
 
 void LevelManager::NextLayer()
 {
-    if (LEVEL_MANAGER && LEVEL_MANAGER->currentLayer < static_cast<uint32_t>(LastPlayLayer))
+    if (LEVEL_MANAGER && LEVEL_MANAGER->currentLayer < LastPlayLayer)
         LEVEL_MANAGER->StepLayer(LEVEL_MANAGER->currentLayer, LEVEL_MANAGER->currentLayer + 1);
 }
 
 void LevelManager::PreviousLayer()
 {
-    if (LEVEL_MANAGER && LEVEL_MANAGER->currentLayer > static_cast<uint32_t>(FirstPlayLayer))
+    if (LEVEL_MANAGER && LEVEL_MANAGER->currentLayer > FirstPlayLayer)
         LEVEL_MANAGER->StepLayer(LEVEL_MANAGER->currentLayer, LEVEL_MANAGER->currentLayer - 1);
 }
 
-void LevelManager::SetCurrentLayer(uint32_t layer)
+void LevelManager::SetCurrentLayer(Space layer)
 {
-    if (layer >= static_cast<uint32_t>(FirstPlayLayer) && layer <= static_cast<uint32_t>(SpaceInterface))
+    if (layer >= FirstPlayLayer && layer <= SpaceInterface)
     {
-        for (int space = FirstPlayLayer; space <= LastPlayLayer; ++space)
+        for (Space space = FirstPlayLayer; space <= LastPlayLayer; ++space)
             ShowLayer(space, Hidden, false);
         currentLayer = layer;
         ShowLayer(layer, Shown, true);

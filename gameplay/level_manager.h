@@ -3,6 +3,7 @@
 #include "audio/verse_recorder.h"
 #include "core/intrusive_list.h"
 #include "core/object_factory.h"
+#include "core/object_id.h"
 #include "core/resource.h"
 #include "core/space.h"
 #include "core/system.h"
@@ -25,7 +26,7 @@ struct DataBlock;
 // destruction, so readers look its id up and skip objects that are gone.
 struct SpawnedObjectNode
 {
-    uint32_t objectId = 0;
+    ObjectId objectId = 0;
     bool saveable = false;  // the level save writes the object
     // Made for the level's start (its title and overlay): saveable only for the saved state,
     // since the editor's saves would make the level show them for good.
@@ -78,10 +79,10 @@ public:
     // The Next and Back buttons' actions, on the global level manager.
     static void NextLayer();
     static void PreviousLayer();
-    void SetCurrentLayer(uint32_t layer);
+    void SetCurrentLayer(Space layer);
 
-    void AddToSpawnedObjectList(uint32_t objectId, bool saveable, int space);
-    void RemoveFromSpawnedObjectList(uint32_t objectId) override;
+    void AddToSpawnedObjectList(ObjectId objectId, bool saveable, Space space);
+    void RemoveFromSpawnedObjectList(ObjectId objectId) override;
 
     // Each saved-verse file the resource manager finds at start-up goes to the verse recorder.
     void LoadSavedVerse(const std::string& fileName) override { verseRecorder.LoadVerseFile(fileName); }
@@ -91,7 +92,7 @@ public:
     bool SaveLevel(bool dataFolder, bool copy);
 
     LayerState layers[SpaceCount];
-    uint32_t currentLayer = SpaceBackground;
+    Space currentLayer = SpaceBackground;
     VerseRecorder verseRecorder;
     bool splashActive = true;
     LevelEditor editor;
@@ -109,14 +110,14 @@ private:
     void StartStartupMusic();
     // Creates the objects of a level's blocks, each listed in its own Space.
     void CreateLevelObjects(LevelResource& level, bool saveable, int32_t requiredCounts[SpaceCount]);
-    void ShowLayer(uint32_t space, float alpha, bool running);
-    void StepLayer(uint32_t from, uint32_t to);
+    void ShowLayer(Space space, float alpha, bool running);
+    void StepLayer(Space from, Space to);
     std::string LevelText(bool withLevelStart) const;
 };
 
 extern LevelManager* LEVEL_MANAGER;
 
 // An object of the named archetype on a Space, without overrides; null if there is no such archetype.
-GameObject* CreateNamedObject(const std::string& archetype, int space);
+GameObject* CreateNamedObject(const std::string& archetype, Space space);
 
 }  // namespace Framework

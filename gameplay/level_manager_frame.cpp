@@ -42,7 +42,7 @@ void LevelManager::Update(float dt)
 
 void LevelManager::StartSplash()
 {
-    uint32_t ids[3] = {};
+    ObjectId ids[3] = {};
     const char* const names[3] = {FirstLogo, SecondLogo, SplashBackground};
     for (int index = 0; index < 3; ++index)
     {
@@ -54,9 +54,9 @@ void LevelManager::StartSplash()
         AddToSpawnedObjectList(object->id, false, SpaceBackground);
         ids[index] = object->id;
     }
-    const uint32_t firstLogo = ids[0];
-    const uint32_t secondLogo = ids[1];
-    const uint32_t background = ids[2];
+    const ObjectId firstLogo = ids[0];
+    const ObjectId secondLogo = ids[1];
+    const ObjectId background = ids[2];
 
     // Pushed at the front one after the other, so the last one pushed runs first. Each fade
     // blocks the older actions behind it until it is over, and a delay starts only once its

@@ -33,7 +33,7 @@ LevelObject Describe(const GameObject& object)
         described.rotationDegrees = transform->rotation * 180.0f / Pi;
         described.scale = transform->scale;
     }
-    described.space = static_cast<uint32_t>(object.space);
+    described.space = object.space;
     return described;
 }
 

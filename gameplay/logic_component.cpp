@@ -99,8 +99,8 @@ void LogicComponent::Initialize()
 {
     // An object on a Space outside the five joins no list: like its sprites, which are not
     // drawn, its behaviours are not run.
-    const int space = owner->space;
-    if (LEVEL_MANAGER && space >= SpaceBackground && space < SpaceCount)
+    const Space space = owner->space;
+    if (LEVEL_MANAGER && IsSpace(space))
     {
         LinkAtTail(LEVEL_MANAGER->layers[space].logicComponents, this);
         linkedSpace = space;

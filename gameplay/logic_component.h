@@ -2,6 +2,7 @@
 
 #include "core/component.h"
 #include "core/intrusive_list.h"
+#include "core/space.h"
 
 #include <string>
 
@@ -36,7 +37,7 @@ public:
     LogicComponent* next = nullptr;     // links in the logic list of its Space
     LogicComponent* prev = nullptr;
     // The Space whose list holds the component; -1 while it is in none.
-    int linkedSpace = -1;
+    Space linkedSpace = -1;
 };
 
 // A new behaviour of the class with this exact name, or null for a name that is not one.

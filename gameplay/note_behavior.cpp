@@ -61,7 +61,7 @@ uint32_t PitchSwitchOf(const std::string& noteName)
 }
 
 // The note layer switch that a replayed note of this layer carries; 0 off the play layers.
-uint32_t LayerSwitchOf(uint32_t layer)
+uint32_t LayerSwitchOf(Space layer)
 {
     switch (layer)
     {
@@ -121,7 +121,7 @@ bool NoteBehavior::InBand(float y) const
 void NoteBehavior::Light()
 {
     actions.Clear();
-    const uint32_t id = owner->id;
+    const ObjectId id = owner->id;
     actions.PushFront(new FadeAction(0.0f, 0.5f, id, AlphaOf(*owner), LitAlpha, false));
     actions.PushFront(new FadeAction(0.5f, 1.5f, id, LitAlpha, RestingAlpha, false));
     actions.PushFront(new ScaleAction(0.0f, 0.5f, id, 1.0f, LitScale));
@@ -131,7 +131,7 @@ void NoteBehavior::Light()
 
 GameObject* NoteBehavior::CreateMark(float x, float y) const
 {
-    const int layer = static_cast<int>(LEVEL_MANAGER->currentLayer);
+    const Space layer = LEVEL_MANAGER->currentLayer;
     GameObject* mark = CreateNamedObject(MarkArchetype, layer);
     if (!mark)
         return nullptr;

@@ -47,7 +47,7 @@ void RequiredBlockBehavior::OnMessage(Message* message)
         Reset();
         break;
     case MessageIdLayerFinished:
-        if (hit && owner->space == static_cast<int>(LEVEL_MANAGER->currentLayer))
+        if (hit && owner->space == LEVEL_MANAGER->currentLayer)
             GlowForFinishedLayer(*owner);
         break;
     default:

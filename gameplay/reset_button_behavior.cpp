@@ -33,7 +33,7 @@ void SendBallsBelowView()
 {
     const float y = -(CORE->mainCamera->viewHeight / 2) - BelowView;
     for (GameObject* ball : FACTORY->FindObjectsByName("Ball"))
-        if (static_cast<uint32_t>(ball->space) == LEVEL_MANAGER->currentLayer)
+        if (ball->space == LEVEL_MANAGER->currentLayer)
             if (Transform* transform = ball->GetTransform())
                 transform->y = y;
 }

@@ -14,7 +14,7 @@ void RotateArrowBehavior::Update(float)
 {
     if (!GAME_LOGIC || GAME_LOGIC->hoveredBlockId < 0)
         return;
-    const GameObject* block = FACTORY->GetObjectById(static_cast<uint32_t>(GAME_LOGIC->hoveredBlockId));
+    const GameObject* block = FACTORY->GetObjectById(GAME_LOGIC->hoveredBlockId);
     const Transform* blockTransform = block ? block->GetTransform() : nullptr;
     Transform* transform = owner->GetTransform();
     if (blockTransform && transform)

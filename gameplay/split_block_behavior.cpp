@@ -28,7 +28,7 @@ Vec2 Turned(Vec2 v, float angle)
     return {v.x * cosine - v.y * sine, v.x * sine + v.y * cosine};
 }
 
-GameObject* LiveBall(uint32_t objectId)
+GameObject* LiveBall(ObjectId objectId)
 {
     GameObject* object = FACTORY->GetObjectById(objectId);
     return object && object->name == "Ball" ? object : nullptr;
@@ -59,7 +59,7 @@ void SplitBlockBehavior::OnMessage(Message* message)
 
 void SplitBlockBehavior::Split(GameObject& ball)
 {
-    const uint32_t layer = LEVEL_MANAGER->currentLayer;
+    const Space layer = LEVEL_MANAGER->currentLayer;
     if (GAME_LOGIC->ballsPerLayer[layer] >= MaxBallsPerLayer)
         return;
     Body* body = ball.GetBody();
@@ -68,7 +68,7 @@ void SplitBlockBehavior::Split(GameObject& ball)
         body->velocity = Turned(velocity, SplitAngle);
     SetScale(ball, SplitScale);
 
-    GameObject* clone = CreateListedObject("Ball", static_cast<int>(layer), static_cast<int>(layer), false);
+    GameObject* clone = CreateListedObject("Ball", layer, layer, false);
     if (!clone)
         return;
     if (const Transform* transform = ball.GetTransform())

@@ -58,10 +58,7 @@ int CaptionOf(const std::string& name)
 
 TutorialTextBehavior::TutorialTextBehavior() : Behavior("TutorialTextBehavior") {}
 
-bool TutorialTextBehavior::OnItsLayer() const
-{
-    return static_cast<uint32_t>(owner->space) == LEVEL_MANAGER->currentLayer;
-}
+bool TutorialTextBehavior::OnItsLayer() const { return owner->space == LEVEL_MANAGER->currentLayer; }
 
 float TutorialTextBehavior::Alpha() const
 {
@@ -74,12 +71,12 @@ bool TutorialTextBehavior::BoardNames(int messageId, const std::string& objectNa
     const Message* oldest = MESSAGING->Oldest(messageId);
     if (!oldest)
         return false;
-    const int objectId = messageId == MessageIdMouseTriggered
-                             ? static_cast<const MessageMouseTriggered*>(oldest)->objectId
-                             : static_cast<const MessageMouseDragStart*>(oldest)->objectId;
+    const ObjectId objectId = messageId == MessageIdMouseTriggered
+                                  ? static_cast<const MessageMouseTriggered*>(oldest)->objectId
+                                  : static_cast<const MessageMouseDragStart*>(oldest)->objectId;
     if (objectId < 0)
         return false;
-    const GameObject* object = FACTORY->GetObjectById(static_cast<uint32_t>(objectId));
+    const GameObject* object = FACTORY->GetObjectById(objectId);
     return object && object->name == objectName;
 }
 

@@ -63,21 +63,21 @@ constexpr float ReplayTimeTolerance = 0.001f;
 bool IsButtonIndex(int button) { return button >= 0 && button < MouseState::buttonCount; }
 
 // The object of an id when the factory still holds it and it is not marked destroyed.
-GameObject* LiveObject(int objectId)
+GameObject* LiveObject(ObjectId objectId)
 {
     if (objectId < 0 || !FACTORY)
         return nullptr;
-    return FACTORY->GetObjectById(static_cast<uint32_t>(objectId));
+    return FACTORY->GetObjectById(objectId);
 }
 
-int CurrentLayer() { return LEVEL_MANAGER ? static_cast<int>(LEVEL_MANAGER->currentLayer) : SpaceBackground; }
+Space CurrentLayer() { return LEVEL_MANAGER ? LEVEL_MANAGER->currentLayer : SpaceBackground; }
 
-bool IsPickableSpace(int space)
+bool IsPickableSpace(Space space)
 {
     return space == SpaceBackground || space == CurrentLayer() || space == SpaceInterface;
 }
 
-bool IsOutlinedSpace(int space) { return space == SpaceBackground || space == CurrentLayer(); }
+bool IsOutlinedSpace(Space space) { return space == SpaceBackground || space == CurrentLayer(); }
 
 int DepthOf(const MouseInteraction& interaction) { return interaction.transform ? interaction.transform->z : 0; }
 }  // namespace
@@ -269,7 +269,7 @@ void Input::OnMouseMove(float x, float y)
 
     // Hover messages live only for their delivery.
     MouseInteraction* picked = PickInteraction(world);
-    const int pickedId = InteractionOwnerId(picked);
+    const ObjectId pickedId = InteractionOwnerId(picked);
     if (pickedId < 0)
     {
         if (GameObject* hovered = LiveObject(mouse.hoveredObjectId))
@@ -278,7 +278,7 @@ void Input::OnMouseMove(float x, float y)
             hovered->SendMessage(&end);
         }
         mouse.hoveredInteraction = nullptr;
-        mouse.hoveredObjectId = -1;
+        mouse.hoveredObjectId = NoObject;
     }
     else if (picked != mouse.hoveredInteraction)
     {
@@ -297,7 +297,7 @@ void Input::OnMouseMove(float x, float y)
         else
         {
             mouse.hoveredInteraction = nullptr;
-            mouse.hoveredObjectId = -1;
+            mouse.hoveredObjectId = NoObject;
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/intrusive_list.h"
+#include "core/object_id.h"
 #include "core/system.h"
 #include "core/vector_math.h"
 #include "core/windows_system.h"
@@ -41,7 +42,7 @@ struct MouseState
     Vec2 previousWorldPosition;  // worldPosition before the last mouse event
     bool dragging = false;
     MouseInteraction* hoveredInteraction = nullptr;  // the area that last got a hover start
-    int32_t hoveredObjectId = -1;                    // its owner's id, -1 when none
+    ObjectId hoveredObjectId = NoObject;             // its owner's id, -1 when none
 };
 
 // Every live mouse area in creation order; the areas link and unlink themselves.
@@ -92,7 +93,7 @@ public:
     bool playInputEnabled = true;
     MouseState mouse;
     uint32_t holdWait = 0;
-    uint32_t cursorObject = 0;  // id of the replay's cursor object; 0 while there is none
+    ObjectId cursorObject = 0;  // id of the replay's cursor object; 0 while there is none
     float replayStartTime = 0.0f;
     ReplayEventList replayEvents;
     ReplayEvent* currentEvent = nullptr;

@@ -29,7 +29,7 @@ namespace
 constexpr float VelocityLineSeconds = 0.25f;
 
 // The level manager's current layer; Space 0 without a level manager.
-int CurrentLayer() { return LEVEL_MANAGER ? static_cast<int>(LEVEL_MANAGER->currentLayer) : SpaceBackground; }
+Space CurrentLayer() { return LEVEL_MANAGER ? LEVEL_MANAGER->currentLayer : SpaceBackground; }
 }  // namespace
 
 Physics::Physics()
@@ -228,13 +228,13 @@ void Physics::PublishResults()
     }
 }
 
-int32_t Physics::PickClickableObject(Vec2 point) const
+ObjectId Physics::PickClickableObject(Vec2 point) const
 {
-    const int layer = CurrentLayer();
+    const Space layer = CurrentLayer();
     const Body* candidate = nullptr;
     for (const Body* body = bodies.head; body; body = body->next)
     {
-        const int space = body->owner->space;
+        const Space space = body->owner->space;
         if (!body->clickable || (space != SpaceBackground && space != layer && space != SpaceInterface))
             continue;
         if (!body->shape->ContainsPoint(point.x, point.y))
@@ -242,15 +242,15 @@ int32_t Physics::PickClickableObject(Vec2 point) const
         if (!candidate || body->transform->z > candidate->transform->z)
             candidate = body;
     }
-    return candidate ? static_cast<int32_t>(candidate->owner->id) : -1;
+    return candidate ? candidate->owner->id : NoObject;
 }
 
 void Physics::DebugDraw() const
 {
-    const int layer = CurrentLayer();
+    const Space layer = CurrentLayer();
     for (const Body* body = bodies.head; body; body = body->next)
     {
-        const int space = body->owner->space;
+        const Space space = body->owner->space;
         if (space != SpaceBackground && space != layer)
             continue;
         if (body->isStatic)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/intrusive_list.h"
+#include "core/object_id.h"
+#include "core/space.h"
 #include "core/system.h"
 #include "core/vector_math.h"
 #include "input_physics/collision.h"
@@ -22,7 +24,7 @@ using BodyList = IntrusiveList<Body>;
 struct CollisionCandidate
 {
     Body* body;
-    int space;
+    Space space;
     bool isStatic;
     bool ignoreCollisions;
 };
@@ -50,7 +52,7 @@ public:
     void PublishResults();
 
     // The object of the topmost clickable body under a world point, or -1.
-    int32_t PickClickableObject(Vec2 point) const;
+    ObjectId PickClickableObject(Vec2 point) const;
     void DebugDraw() const;
 
     Vec2 gravity;

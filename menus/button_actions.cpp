@@ -51,12 +51,12 @@ void PostEscape()
         (new MessageKeyTriggered(EscapeKey))->Post();
 }
 
-void Fade(uint32_t id, float delay, float seconds, float from, float to)
+void Fade(ObjectId id, float delay, float seconds, float from, float to)
 {
     CORE->actions.PushFront(new FadeAction(delay, seconds, id, from, to, false));
 }
 
-void Delete(uint32_t id, float delay) { CORE->actions.PushFront(new DeleteObjectAction(delay, id)); }
+void Delete(ObjectId id, float delay) { CORE->actions.PushFront(new DeleteObjectAction(delay, id)); }
 
 void SetAlpha(GameObject& object, float alpha)
 {

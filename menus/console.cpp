@@ -242,7 +242,7 @@ void Console::RunCommand(const ConsoleCommand& command)
         break;
     case ConsoleCommandKind::GoLayer:
         if (levels)
-            levels->SetCurrentLayer(static_cast<uint32_t>(command.number));
+            levels->SetCurrentLayer(command.number);
         AddLine((Reply() << "Changed to layer " << command.number).str());
         break;
     case ConsoleCommandKind::Create:
@@ -276,7 +276,7 @@ bool Console::RunObjectCommand(const ConsoleCommand& command)
     if (command.kind == ConsoleCommandKind::DeleteObject)
     {
         object->Destroy();
-        LEVEL_MANAGER->editor.selectedId = -1;
+        LEVEL_MANAGER->editor.selectedId = NoObject;
         AddLine("Removed " + object->name);
         return true;
     }
@@ -330,7 +330,7 @@ void Console::CreateObject(const ConsoleCommand& command)
         AddLine("Couldn't find archetype for " + command.name);
         return;
     }
-    const int space = static_cast<int>(LEVEL_MANAGER->currentLayer);
+    const Space space = LEVEL_MANAGER->currentLayer;
     if (GameObject* object = FACTORY->CreateObject(archetype, space, nullptr))
     {
         if (Transform* transform = object->GetTransform())

@@ -24,7 +24,7 @@ constexpr float BackButtonScale = 0.7f;
 struct LayerButton
 {
     const char* archetype;
-    int32_t MenuSystem::*id;
+    ObjectId MenuSystem::*id;
     MenuAction action;
     Vec2 hidden;
     Vec2 shown;
@@ -42,7 +42,7 @@ GameObject* Show(const LayerButton& button)
     if (!object)
         return nullptr;
     LEVEL_MANAGER->AddToSpawnedObjectList(object->id, false, SpaceInterface);
-    MENUS->*button.id = static_cast<int32_t>(object->id);
+    MENUS->*button.id = object->id;
     BindAction(*object, button.action);
     PlaceObject(*object, button.hidden);
     CORE->actions.PushFront(new MoveAction(0.0f, SlideSeconds, object->id, button.hidden.x, button.hidden.y,
@@ -58,7 +58,7 @@ void Hide(const LayerButton& button)
                                                button.hidden.x, button.hidden.y));
         CORE->actions.PushFront(new DeleteObjectAction(SlideSeconds, object->id));
     }
-    MENUS->*button.id = -1;
+    MENUS->*button.id = NoObject;
 }
 
 bool Shown(const LayerButton& button) { return MENUS->*button.id >= 0; }
@@ -88,15 +88,15 @@ void FollowLayerButtonRules(int messageId)
             HideNextButton();
         return;
     }
-    const uint32_t layer = LEVEL_MANAGER->currentLayer;
-    if (!IsPlayLayer(static_cast<int>(layer)))
+    const Space layer = LEVEL_MANAGER->currentLayer;
+    if (!IsPlayLayer(layer))
         return;
     switch (messageId)
     {
     case MessageIdLayerStarted:
-        if (layer == static_cast<uint32_t>(SpaceLayer1))
+        if (layer == SpaceLayer1)
         {
-            MENUS->backButtonId = -1;
+            MENUS->backButtonId = NoObject;
             break;
         }
         HideNextButton();
@@ -104,18 +104,18 @@ void FollowLayerButtonRules(int messageId)
             ShowBackButton();
         break;
     case MessageIdLayerFinished:
-        if (layer != static_cast<uint32_t>(SpaceLayer3) && !Shown(NextButton))
+        if (layer != SpaceLayer3 && !Shown(NextButton))
             ShowNextButton();
         break;
     case MessageIdLayerRestarted:
-        if (layer == static_cast<uint32_t>(SpaceLayer1))
+        if (layer == SpaceLayer1)
         {
             if (Shown(BackButton))
                 HideBackButton();
             if (!Shown(NextButton))
                 ShowNextButton();
         }
-        else if (layer == static_cast<uint32_t>(SpaceLayer2))
+        else if (layer == SpaceLayer2)
         {
             if (!Shown(NextButton))
                 ShowNextButton();

@@ -65,7 +65,7 @@ void OpenOptionsObject(const char* archetype, Vec2 position, const float* volume
     GameObject* object = CreateMenuObject(archetype, SpaceInterface);
     if (!object)
         return;
-    MENUS->optionsObjectIds.push_back(static_cast<int32_t>(object->id));
+    MENUS->optionsObjectIds.push_back(object->id);
     if (!volume)
         return;
     PlaceObject(*object, position);

@@ -57,9 +57,9 @@ const char* const PauseCompanions[] = {"HowToPlay", "Credits", "Overlay"};
 // The text boxes of the confirm dialog.
 const char* const ConfirmTextBoxes[] = {"ConfirmTextBox", "PopUpBox", "ConfirmSaveTextBox"};
 
-void DestroyAllOf(std::vector<int32_t>& ids)
+void DestroyAllOf(std::vector<ObjectId>& ids)
 {
-    for (int32_t id : ids)
+    for (ObjectId id : ids)
         if (GameObject* object = LiveMenuObject(id))
             object->Destroy();
     ids.clear();
@@ -67,14 +67,14 @@ void DestroyAllOf(std::vector<int32_t>& ids)
 
 }  // namespace
 
-GameObject* LiveMenuObject(int32_t id)
+GameObject* LiveMenuObject(ObjectId id)
 {
     if (id < 0 || !FACTORY)
         return nullptr;
-    return FACTORY->GetObjectById(static_cast<uint32_t>(id));
+    return FACTORY->GetObjectById(id);
 }
 
-GameObject* CreateMenuObject(const std::string& archetype, int space)
+GameObject* CreateMenuObject(const std::string& archetype, Space space)
 {
     if (!FACTORY || !RESOURCE_MANAGER)
         return nullptr;
@@ -136,10 +136,10 @@ void Menu::AddButton(const std::string& label, int32_t archetypeId, MenuAction a
     // A button whose archetype is missing is left out.
     if (!object)
         return;
-    const uint32_t id = object->id;
+    const ObjectId id = object->id;
 
     auto* button = new MenuButton();
-    button->objectId = static_cast<int32_t>(id);
+    button->objectId = id;
     button->entryPosition = entry;
     button->label = label;
     if (rest.x == 0.0f && rest.y == 0.0f)
@@ -175,7 +175,7 @@ void Menu::Close()
     {
         if (GameObject* object = LiveMenuObject(button->objectId))
         {
-            const uint32_t id = object->id;
+            const ObjectId id = object->id;
             const Transform* transform = object->GetTransform();
             const Vec2 from = transform ? Vec2{transform->x, transform->y} : button->entryPosition;
             actions.PushFront(new MoveAction(0.0f, FlyOutSeconds, id, from.x, from.y, button->entryPosition.x,

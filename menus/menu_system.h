@@ -2,6 +2,8 @@
 
 #include "core/action_list.h"
 #include "core/intrusive_list.h"
+#include "core/object_id.h"
+#include "core/space.h"
 #include "core/system.h"
 #include "core/vector_math.h"
 #include "gameplay/button_behavior.h"
@@ -18,7 +20,7 @@ class GameObject;
 // One button of a menu: its object and where it rests and flies in from.
 struct MenuButton
 {
-    int32_t objectId = -1;
+    ObjectId objectId = NoObject;
     Vec2 restPosition;
     Vec2 entryPosition;
     std::string label;
@@ -96,11 +98,11 @@ public:
     MenuAction confirmYesAction = nullptr;
     MenuAction confirmNoAction = nullptr;
     Menu menus[MenuSlotCount];
-    int32_t nextButtonId = -1;  // the in-level Next button, -1 when there is none
-    int32_t backButtonId = -1;  // the in-level Back button, -1 when there is none
+    ObjectId nextButtonId = NoObject;  // the in-level Next button, -1 when there is none
+    ObjectId backButtonId = NoObject;  // the in-level Back button, -1 when there is none
     bool screensaverActive = false;
-    std::vector<int32_t> optionsObjectIds;  // the options panel and its volume bars
-    std::vector<int32_t> overlayObjectIds;  // the verse-complete overlay and its text
+    std::vector<ObjectId> optionsObjectIds;  // the options panel and its volume bars
+    std::vector<ObjectId> overlayObjectIds;  // the verse-complete overlay and its text
 
 private:
     void OnEscape();
@@ -120,7 +122,7 @@ void AddPauseButtons();
 
 // The object of a button, the overlay or a panel: on Space 4 unless said otherwise, null when
 // the archetype does not exist.
-GameObject* CreateMenuObject(const std::string& archetype, int space);
+GameObject* CreateMenuObject(const std::string& archetype, Space space);
 // Destroys the first live object of that name, if there is one.
 void DestroyFirstNamed(const std::string& name);
 // Puts the object's Transform at a point; nothing without one.
@@ -130,6 +132,6 @@ void BroadcastPaused(bool paused);
 // Gives the object's "ButtonBehavior" this action (null makes it inert); nothing without one.
 void BindAction(GameObject& object, MenuAction action);
 // The object of an id unless it is gone or marked destroyed; -1 names none.
-GameObject* LiveMenuObject(int32_t id);
+GameObject* LiveMenuObject(ObjectId id);
 
 }  // namespace Framework

@@ -37,7 +37,7 @@ void ShowCompletedText(const std::string& level)
     GameObject* text = verse >= 0 ? CreateMenuObject(Verses[verse].completedText, SpaceInterface) : nullptr;
     if (!text)
         return;
-    MENUS->overlayObjectIds.push_back(static_cast<int32_t>(text->id));
+    MENUS->overlayObjectIds.push_back(text->id);
     PlaceObject(*text, TextPlacedAt);
     ActionList& actions = CORE->actions;
     actions.PushFront(new FadeAction(0.0f, TextFadeSeconds, text->id, 0.0f, 1.0f, false));
@@ -59,7 +59,7 @@ void ShowVerseComplete()
         return;
     if (GameObject* overlay = CreateMenuObject("VerseCompleteOverlay", SpaceInterface))
     {
-        MENUS->overlayObjectIds.push_back(static_cast<int32_t>(overlay->id));
+        MENUS->overlayObjectIds.push_back(overlay->id);
         CORE->actions.PushFront(new FadeAction(0.0f, OverlayFadeSeconds, overlay->id, 0.0f, OverlayAlpha, false));
     }
     const std::string level = LEVEL_MANAGER->GetCurrentLevelName();

@@ -208,7 +208,7 @@ void Graphics::Initialize()
             FACTORY->CreateObject(RESOURCE_MANAGER->FindArchetype("Letterbox"), SpaceInterface, nullptr);
         if (!letterbox)
             continue;
-        letterboxIds[bar] = static_cast<int32_t>(letterbox->id);
+        letterboxIds[bar] = letterbox->id;
         if (Transform* transform = letterbox->GetTransform())
             transform->y = barY[bar];
     }
@@ -332,7 +332,7 @@ void Graphics::Update(float dt)
     device->Clear(ClearColor);
 
     bool cutShort = false;
-    for (int space = SpaceBackground; space < SpaceCount; ++space)
+    for (Space space = SpaceBackground; space < SpaceCount; ++space)
     {
         if (!device->BeginScene())
             continue;
@@ -481,10 +481,7 @@ void Graphics::ReleaseResources()
         ReleaseRenderTargets();
 }
 
-SpriteList* Graphics::SpriteListOf(int space)
-{
-    return space >= 0 && space < SpaceCount ? &spriteLists[space] : nullptr;
-}
+SpriteList* Graphics::SpriteListOf(Space space) { return IsSpace(space) ? &spriteLists[space] : nullptr; }
 
 void Graphics::RemoveSprite(Sprite* sprite)
 {

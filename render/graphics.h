@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object_id.h"
 #include "core/space.h"
 #include "core/resource.h"
 #include "core/system.h"
@@ -53,7 +54,7 @@ public:
     void DrawDebugLines();
     void DrawConsoleText();
     // The list of a Space, or null for a Space outside 0 to 4.
-    SpriteList* SpriteListOf(int space);
+    SpriteList* SpriteListOf(Space space);
 
     os::WindowPlacement savedPlacement;
     bool deviceLost = false;
@@ -77,7 +78,7 @@ public:
     std::unique_ptr<gfx::Effect> debugEffect;
     std::unique_ptr<gfx::Effect> lightEffect;
     SpriteList spriteLists[SpaceCount];
-    int32_t letterboxIds[2] = {-1, -1};
+    ObjectId letterboxIds[2] = {NoObject, NoObject};
     bool startedFullscreen = false;
     std::set<std::string> unreadableImages;  // said on standard error already
 

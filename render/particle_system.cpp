@@ -192,8 +192,7 @@ void ParticleEmitter::Update(float)
         triggered = true;
     if (type == EmitterMusicBar && TakeOldest(MessageIdMusicBar))
         triggered = true;
-    if (type == EmitterCharge && owner && LEVEL_MANAGER &&
-        owner->space == static_cast<int>(LEVEL_MANAGER->currentLayer))
+    if (type == EmitterCharge && owner && LEVEL_MANAGER && owner->space == LEVEL_MANAGER->currentLayer)
     {
         const int hits = ChargeHitsOf(owner);
         if (hits > 0)

@@ -83,7 +83,7 @@ private:
 class FadeAction : public EasedAction
 {
 public:
-    FadeAction(float delay, float duration, uint32_t targetId, float startAlpha, float endAlpha, bool blocking)
+    FadeAction(float delay, float duration, ObjectId targetId, float startAlpha, float endAlpha, bool blocking)
         : EasedAction(delay, duration, targetId, blocking), startAlpha(startAlpha), endAlpha(endAlpha)
     {
     }

@@ -21,7 +21,7 @@ void TextComponent::Serialize(DataBlock& block, ArchetypeResource&)
 void TextComponent::Initialize()
 {
     transform = owner->GetTransform();
-    int space = SpaceBackground;
+    Space space = SpaceBackground;
     if (layout.following)
     {
         layout.leaderId = owner->id;
@@ -35,7 +35,7 @@ void TextComponent::SetText(const std::string& newText)
 {
     text = newText;
     layout.Clear();
-    int space = SpaceBackground;
+    Space space = SpaceBackground;
     int depth = transform ? transform->z + 1 : 1;
     // A leader that is gone leaves the letters where the own object would put them.
     if (GameObject* leader = layout.following ? FACTORY->GetObjectById(layout.leaderId) : nullptr)
@@ -47,7 +47,7 @@ void TextComponent::SetText(const std::string& newText)
     Lay(space, depth);
 }
 
-void TextComponent::Lay(int space, int depth)
+void TextComponent::Lay(Space space, int depth)
 {
     const Vec2 start = transform ? Vec2{textOffset.x + transform->x, textOffset.y + transform->y} : textOffset;
     layout.Build(text, space, depth, start, textColor, textScale);

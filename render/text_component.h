@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/component.h"
+#include "core/space.h"
 #include "core/vector_math.h"
 #include "render/text_layout.h"
 
@@ -34,7 +35,7 @@ public:
 
 private:
     // Builds the letters from the text's start (the offset from the own object).
-    void Lay(int space, int depth);
+    void Lay(Space space, int depth);
 };
 
 }  // namespace Framework

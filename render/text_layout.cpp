@@ -46,7 +46,7 @@ TextLayout::~TextLayout()
         RESOURCE_MANAGER->ReleaseResource(fontArchetypeId);
 }
 
-void TextLayout::Build(const std::string& text, int space, int depth, Vec2 start, Vec4 color, float scale)
+void TextLayout::Build(const std::string& text, Space space, int depth, Vec2 start, Vec4 color, float scale)
 {
     auto* font = static_cast<ArchetypeResource*>(RESOURCE_MANAGER->GetResource(fontArchetypeId));
     float penX = start.x;
@@ -84,7 +84,7 @@ void TextLayout::Build(const std::string& text, int space, int depth, Vec2 start
 
 void TextLayout::Clear()
 {
-    for (const uint32_t id : letterIds)
+    for (const ObjectId id : letterIds)
     {
         GameObject* letter = FACTORY ? FACTORY->GetObjectById(id) : nullptr;
         if (!letter)

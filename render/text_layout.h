@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/object_id.h"
+#include "core/space.h"
 #include "core/vector_math.h"
 #include "render/text_glyphs.h"
 
@@ -27,15 +29,15 @@ public:
     TextLayout& operator=(const TextLayout&) = delete;
 
     // Spawns the letters of the text on a Space, from a start point, one line.
-    void Build(const std::string& text, int space, int depth, Vec2 start, Vec4 color, float scale);
+    void Build(const std::string& text, Space space, int depth, Vec2 start, Vec4 color, float scale);
     // Destroys the letters still alive and drops their attachments.
     void Clear();
 
     bool following = false;
     Vec2 followOffset;  // of the text start from the leader's position
-    uint32_t leaderId = 0;
+    ObjectId leaderId = 0;
     std::array<Glyph, GlyphCodeCount> glyphs;
-    std::vector<uint32_t> letterIds;  // in text order
+    std::vector<ObjectId> letterIds;  // in text order
     int32_t fontArchetypeId = 0;
 };
 

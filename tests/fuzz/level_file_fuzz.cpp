@@ -45,7 +45,7 @@ bool Placed(DataBlock& block, LevelObject& object)
     ReadIntOrFloat(&block, "Scale", object.scale);
     int space = 0;
     ReadInt(&block, "Space", space);
-    object.space = static_cast<uint32_t>(space);
+    object.space = space;
     return std::isfinite(object.x) && std::isfinite(object.y) && std::isfinite(object.rotationDegrees) &&
            std::isfinite(object.scale) && space >= 0;
 }

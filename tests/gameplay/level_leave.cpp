@@ -417,11 +417,11 @@ protected:
 
     // The objects made before `mark` and still alive, less the whole game's and the pause
     // menu's that the player opened, with their letters.
-    std::vector<std::string> Survivors(uint32_t mark) const
+    std::vector<std::string> Survivors(ObjectId mark) const
     {
-        std::set<uint32_t> pauseMenu;
+        std::set<ObjectId> pauseMenu;
         for (const MenuButton* button = MENUS->menus[PauseMenuSlot].buttons.head; button; button = button->next)
-            pauseMenu.insert(static_cast<uint32_t>(button->objectId));
+            pauseMenu.insert(button->objectId);
         std::vector<std::string> survivors;
         for (const auto& [id, object] : FACTORY->objects)
         {
@@ -435,7 +435,7 @@ protected:
         return survivors;
     }
 
-    std::set<uint32_t> wholeGame;
+    std::set<ObjectId> wholeGame;
 
     // 2.5 s: past the fly-out of the menus closed on the way and past a verse end that was due.
     static constexpr int SettleFrames = 150;
@@ -695,7 +695,7 @@ protected:
         Enter("Segment0");
         ASSERT_NO_FATAL_FAILURE(BringTo(moment));
         seen.savedBefore = SavedVerses();
-        const uint32_t lastBeforeLeaving = FACTORY->lastId;
+        const ObjectId lastBeforeLeaving = static_cast<ObjectId>(FACTORY->lastId);
         DrawDecorationsAlike();
         ASSERT_NO_FATAL_FAILURE(TakeWay(way));
         DrawDecorationsAlike();

@@ -108,9 +108,9 @@ protected:
         return FACTORY->CreateObject(RESOURCE_MANAGER->FindArchetype(archetype), space, nullptr);
     }
 
-    std::vector<uint32_t> LogicIdsOf(int space) const
+    std::vector<ObjectId> LogicIdsOf(Space space) const
     {
-        std::vector<uint32_t> ids;
+        std::vector<ObjectId> ids;
         for (LogicComponent* component = LEVEL_MANAGER->layers[space].logicComponents.head; component;
              component = component->next)
             ids.push_back(component->GetOwner()->id);
@@ -126,22 +126,22 @@ TEST_F(LogicInEngine, ComponentsJoinTheirSpaceInOrderAndLeaveWhenDeleted)
     GameObject* first = Make("Thing", SpaceLayer2);
     GameObject* other = Make("Thing", SpaceInterface);
     GameObject* second = Make("Thing", SpaceLayer2);
-    EXPECT_EQ(LogicIdsOf(SpaceLayer2), (std::vector<uint32_t>{first->id, second->id}));
-    EXPECT_EQ(LogicIdsOf(SpaceInterface), (std::vector<uint32_t>{other->id}));
+    EXPECT_EQ(LogicIdsOf(SpaceLayer2), (std::vector<ObjectId>{first->id, second->id}));
+    EXPECT_EQ(LogicIdsOf(SpaceInterface), (std::vector<ObjectId>{other->id}));
 
     // Destroyed, the object stays in its layer's list until the factory deletes it.
     first->Destroy();
     EXPECT_EQ(LogicIdsOf(SpaceLayer2).size(), 2u);
     engine.Frame();
-    EXPECT_EQ(LogicIdsOf(SpaceLayer2), (std::vector<uint32_t>{second->id}));
+    EXPECT_EQ(LogicIdsOf(SpaceLayer2), (std::vector<ObjectId>{second->id}));
 
     // A Space outside the five joins no list, and leaves none when it goes.
     GameObject* astray = Make("Thing", 9);
     ASSERT_NE(astray, nullptr);
     astray->Destroy();
     engine.Frame();
-    EXPECT_EQ(LogicIdsOf(SpaceLayer2), (std::vector<uint32_t>{second->id}));
-    EXPECT_EQ(LogicIdsOf(SpaceInterface), (std::vector<uint32_t>{other->id}));
+    EXPECT_EQ(LogicIdsOf(SpaceLayer2), (std::vector<ObjectId>{second->id}));
+    EXPECT_EQ(LogicIdsOf(SpaceInterface), (std::vector<ObjectId>{other->id}));
 }
 
 TEST_F(LogicInEngine, EveryBallBehaviourCountsInItsSpaceWhileItLives)

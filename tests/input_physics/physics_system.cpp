@@ -101,7 +101,7 @@ protected:
     }
 
     // The collision messages on the board that concern the given objects, oldest first.
-    std::vector<MessageCollision*> CollisionsOnBoard(uint32_t objectId) const
+    std::vector<MessageCollision*> CollisionsOnBoard(ObjectId objectId) const
     {
         std::vector<MessageCollision*> found;
         for (Message* message = MESSAGING->Oldest(MessageIdCollision); message; message = message->next)

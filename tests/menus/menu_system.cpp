@@ -25,10 +25,10 @@ const std::vector<ShownButton> PlayLevelPauseMenu = {
     {"PmButtonQuit", "Quit Game", 0, -157, true}};
 const Vec2 PauseEntries[] = {{-600, 150}, {600, 100}, {-600, 0}, {600, 0}, {-600, -100}, {600, -100}, {-600, -150}};
 
-std::vector<uint32_t> LetterIds(const GameObject* button)
+std::vector<ObjectId> LetterIds(const GameObject* button)
 {
     const auto* text = static_cast<TextComponent*>(button->GetComponent(ComponentTypeTextComponent));
-    return text ? text->layout.letterIds : std::vector<uint32_t>{};
+    return text ? text->layout.letterIds : std::vector<ObjectId>{};
 }
 
 TEST_F(MenuSystemInGame, ThePauseMenuFliesInWhilePausedAndFliesOutLeavingNothing)

@@ -108,19 +108,19 @@ TEST_F(GlyphText, SetTextReplacesTheLettersAndAnEmptyTextRemovesThem)
     engine.Start();
     GameObject* label = SpawnLabel("Label", SpaceLayer1, 0, 0);
     TextComponent* text = TextOf(label);
-    const std::vector<uint32_t> first = text->layout.letterIds;
+    const std::vector<ObjectId> first = text->layout.letterIds;
     ASSERT_EQ(first.size(), 5u);
 
     text->SetText("Bye");
     EXPECT_EQ(text->layout.letterIds.size(), 3u);
-    for (uint32_t id : first)
+    for (ObjectId id : first)
         EXPECT_EQ(FACTORY->GetObjectById(id), nullptr) << id;
 
-    const std::vector<uint32_t> second = text->layout.letterIds;
+    const std::vector<ObjectId> second = text->layout.letterIds;
     text->SetText("");
     EXPECT_TRUE(text->layout.letterIds.empty());
     engine.Frame();
-    for (uint32_t id : second)
+    for (ObjectId id : second)
         EXPECT_EQ(FACTORY->objects.count(id), 0u) << id;
 }
 
@@ -128,11 +128,11 @@ TEST_F(GlyphText, DestroyingTheTextObjectTakesItsLettersAlong)
 {
     engine.Start();
     GameObject* label = SpawnLabel("Follower", SpaceLayer1, 0, 0);
-    const std::vector<uint32_t> letters = TextOf(label)->layout.letterIds;
+    const std::vector<ObjectId> letters = TextOf(label)->layout.letterIds;
     ASSERT_EQ(letters.size(), 5u);
     label->Destroy();
     engine.Frame(2);
-    for (uint32_t id : letters)
+    for (ObjectId id : letters)
     {
         EXPECT_EQ(FACTORY->objects.count(id), 0u) << id;
         EXPECT_EQ(GAME_LOGIC->attachments.count(id), 0u) << id;
