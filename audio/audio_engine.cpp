@@ -148,16 +148,16 @@ void MusicSyncCallback(uint32_t notification, const sound::CallbackInfo* info)
     Message* message = nullptr;
     switch (notification)
     {
-    case MusicBeatNotification:
+    case sound::kMusicBeat:
         message = new (std::nothrow) MessageMusicBeat();
         break;
-    case MusicBarNotification:
+    case sound::kMusicBar:
         message = new (std::nothrow) MessageMusicBar();
         break;
-    case MusicGridNotification:
+    case sound::kMusicGrid:
         message = new (std::nothrow) MessageMusicGrid();
         break;
-    case MusicCueNotification:
+    case sound::kMusicCue:
         message = new (std::nothrow) MessageMusicSegment();
         break;
     default:
@@ -174,7 +174,7 @@ uint32_t PostSoundEvent(uint32_t eventId) { return sound::PostEvent(eventId, Sou
 
 uint32_t PostMusicEvent(uint32_t eventId)
 {
-    return sound::PostEvent(eventId, SoundGameObject, MusicNotificationFlags, &MusicSyncCallback, nullptr);
+    return sound::PostEvent(eventId, SoundGameObject, sound::kAllMusicNotifications, &MusicSyncCallback, nullptr);
 }
 
 }  // namespace Framework

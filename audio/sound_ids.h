@@ -1,7 +1,10 @@
 #pragma once
 
 // Every sound id the game passes to the sound engine, by what it means. The banks in
-// "Data/Audio/" give each one its sound.
+// "Data/Audio/" give each one its sound. The kinds of music notification, and the flags that
+// ask for them, are the sound engine's own (sound::Notification, sound::kAllMusicNotifications).
+
+#include "platform/sound/sound.h"
 
 #include <cstdint>
 
@@ -9,16 +12,9 @@ namespace Framework
 {
 
 // The one sound game object; gameplay sound goes to it without a callback.
-constexpr uint32_t SoundGameObject = 100;
+constexpr sound::GameObjectId SoundGameObject = 100;
 constexpr const char* SoundGameObjectName = "Human";
 constexpr uint32_t SoundListenerMask = 1;
-
-// Music notifications: the kinds the music-sync callback acts on, and the flags asking for them.
-constexpr uint32_t MusicBeatNotification = 0x0100;
-constexpr uint32_t MusicBarNotification = 0x0200;
-constexpr uint32_t MusicGridNotification = 0x1000;
-constexpr uint32_t MusicCueNotification = 0x2000;
-constexpr uint32_t MusicNotificationFlags = 0x7f00;
 
 // State groups and their states (global).
 constexpr uint32_t MusicLayerStateGroup = 0xc49b97a3;

@@ -26,7 +26,7 @@ public:
         sound::SelectOutput(sound::Output::Offline);
         engine = std::make_unique<AudioEngine>();
         sound::SetState(MusicLayerStateGroup, MusicVerseFinishedState);
-        sound::PostEvent(Verse1PlayEvent, SoundGameObject, MusicNotificationFlags, &CountNotification, nullptr);
+        sound::PostEvent(Verse1PlayEvent, SoundGameObject, sound::kAllMusicNotifications, &CountNotification, nullptr);
         sound::RenderAudio();
     }
 

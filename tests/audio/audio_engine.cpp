@@ -40,8 +40,8 @@ TEST_F(AudioInEngine, StartsTheSoundEngineWithItsBanks)
 TEST_F(AudioInEngine, NotificationsArePostedInArrivalOrder)
 {
     SetMusicId(1);
-    const uint32_t arrivals[] = {MusicCueNotification,  MusicBarNotification,  MusicBeatNotification,
-                                 MusicGridNotification, MusicBeatNotification, MusicGridNotification};
+    const uint32_t arrivals[] = {sound::kMusicCue,  sound::kMusicBar,  sound::kMusicBeat,
+                                 sound::kMusicGrid, sound::kMusicBeat, sound::kMusicGrid};
     for (uint32_t kind : arrivals)
         MusicSyncCallback(kind, nullptr);
     ASSERT_EQ(6u, AUDIO->incoming->size());
@@ -59,7 +59,7 @@ TEST_F(AudioInEngine, NotificationsArePostedInArrivalOrder)
     EXPECT_EQ(AUDIO->incoming, &AUDIO->secondBuffer);
     EXPECT_EQ(AUDIO->spare, &AUDIO->firstBuffer);
     EXPECT_TRUE(AUDIO->firstBuffer.empty());
-    MusicSyncCallback(MusicBarNotification, nullptr);
+    MusicSyncCallback(sound::kMusicBar, nullptr);
     EXPECT_EQ(1u, AUDIO->secondBuffer.size());
     Frame();
     EXPECT_EQ(AUDIO->incoming, &AUDIO->firstBuffer);
@@ -71,7 +71,7 @@ TEST_F(AudioInEngine, NotificationsAreDroppedWhileTheMusicIdIsNotPositive)
     {
         SCOPED_TRACE(musicId);
         SetMusicId(musicId);
-        for (uint32_t kind : {MusicBeatNotification, MusicBarNotification, MusicGridNotification, MusicCueNotification})
+        for (uint32_t kind : {sound::kMusicBeat, sound::kMusicBar, sound::kMusicGrid, sound::kMusicCue})
             MusicSyncCallback(kind, nullptr);
         EXPECT_TRUE(AUDIO->incoming->empty());
     }
@@ -94,7 +94,7 @@ TEST_F(AudioInEngine, MusicNotificationsBecomeBoardMessages)
     StopAllMusic();
     Frame();
     SetMusicId(0);
-    sound::PostEvent(Verse1PlayEvent, SoundGameObject, MusicNotificationFlags, &MusicSyncCallback, nullptr);
+    sound::PostEvent(Verse1PlayEvent, SoundGameObject, sound::kAllMusicNotifications, &MusicSyncCallback, nullptr);
     size_t bars = 0, beats = 0, grids = 0;
     for (int frame = 0; frame < 60; ++frame)  // one second
         Frame();
@@ -218,7 +218,7 @@ TEST(AudioThreads, AudioThreadFeedsTheBoardWhileFramesRun)
     StartEngine(sound::Output::Device);
     StopAllMusic();
     SetMusicId(1);
-    sound::PostEvent(Verse1PlayEvent, SoundGameObject, MusicNotificationFlags, &MusicSyncCallback, nullptr);
+    sound::PostEvent(Verse1PlayEvent, SoundGameObject, sound::kAllMusicNotifications, &MusicSyncCallback, nullptr);
     size_t grids = 0;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (grids < 2 && std::chrono::steady_clock::now() < giveUp)

@@ -58,11 +58,11 @@ TEST_F(AudioInEngine, MessagesStillQueuedAtShutdownAreDeleted)
     GTEST_SKIP() << "the sanitizer owns the allocator";
 #endif
     SetMusicId(3);
-    MusicSyncCallback(MusicBarNotification, nullptr);
-    MusicSyncCallback(MusicGridNotification, nullptr);
+    MusicSyncCallback(sound::kMusicBar, nullptr);
+    MusicSyncCallback(sound::kMusicGrid, nullptr);
     Frame();
-    MusicSyncCallback(MusicBeatNotification, nullptr);
-    MusicSyncCallback(MusicCueNotification, nullptr);
+    MusicSyncCallback(sound::kMusicBeat, nullptr);
+    MusicSyncCallback(sound::kMusicCue, nullptr);
     ASSERT_EQ(2u, AUDIO->incoming->size());
     for (int i = 0; i < 2; ++i)
     {

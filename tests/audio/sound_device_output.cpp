@@ -85,7 +85,7 @@ DeviceBars& Bars()
 
 void CountBars(uint32_t notification, const sound::CallbackInfo* info)
 {
-    const bool bar = notification == MusicBarNotification;
+    const bool bar = notification == sound::kMusicBar;
     if (bar)
     {
         std::lock_guard<std::mutex> lock(Bars().mutex);
@@ -151,7 +151,7 @@ TEST_F(DeviceOutput, VerseMusicIsAudibleInTempoAndItsBarsReachTheBoard)
         Bars().notified = 0;
         Bars().queued.clear();
     }
-    sound::PostEvent(Verse1PlayEvent, SoundGameObject, MusicNotificationFlags, &CountBars, nullptr);
+    sound::PostEvent(Verse1PlayEvent, SoundGameObject, sound::kAllMusicNotifications, &CountBars, nullptr);
 
     // The device keeps its own time, ahead of the frames or behind them however busy the
     // machine is, and has played silence since it opened: everything is counted in the output

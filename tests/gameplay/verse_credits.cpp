@@ -42,7 +42,7 @@ protected:
     // A cue of the music, as the audio thread reports it; the recorder sees it two frames on.
     void Cue()
     {
-        MusicSyncCallback(MusicCueNotification, nullptr);
+        MusicSyncCallback(sound::kMusicCue, nullptr);
         Frame();
         Frame();
     }
