@@ -1,6 +1,7 @@
 #include "menus/console.h"
 
 #include "core/component.h"
+#include "core/data_file.h"
 #include "core/engine.h"
 #include "core/game_object.h"
 #include "core/message.h"
@@ -54,6 +55,260 @@ private:
 };
 
 GameObject* FirstBox() { return FACTORY ? FACTORY->FindObjectByName(BoxArchetype) : nullptr; }
+
+bool EditorOn() { return LEVEL_MANAGER && LEVEL_MANAGER->editor.active; }
+
+GameObject* SelectedObject() { return LEVEL_MANAGER ? LEVEL_MANAGER->editor.GetSelectedObject() : nullptr; }
+
+// The Transform of the editor's selected object; the commands that read or write it leave an
+// object without one alone.
+Transform* SelectedTransform()
+{
+    GameObject* object = SelectedObject();
+    return object ? object->GetTransform() : nullptr;
+}
+
+// The box changes side only when the text does.
+void MoveBoxTo(Console& console, bool left)
+{
+    if (console.onLeft != left)
+        if (GameObject* box = FirstBox())
+            if (Transform* transform = box->GetTransform())
+                transform->x *= -1.0f;
+    console.onLeft = left;
+}
+
+void CreateObject(Console& console, const std::string& name, float x, float y)
+{
+    const int32_t archetypeId = RESOURCE_MANAGER->AcquireResource(name, ResourceArchetype);
+    auto* archetype = static_cast<ArchetypeResource*>(RESOURCE_MANAGER->GetResource(archetypeId));
+    if (!archetype)
+    {
+        console.AddLine("Couldn't find archetype for " + name);
+        return;
+    }
+    const Space space = LEVEL_MANAGER->currentLayer;
+    if (GameObject* object = FACTORY->CreateObject(archetype, space, nullptr))
+    {
+        if (Transform* transform = object->GetTransform())
+        {
+            transform->x = x;
+            transform->y = y;
+        }
+        LEVEL_MANAGER->AddToSpawnedObjectList(object->id, true, space);
+    }
+    console.AddLine((Reply() << "Created " << name << " at (" << x << ", " << y << ")").str());
+}
+
+using Arguments = std::vector<std::string>;
+
+// A command: its form as it is typed, a word in angle brackets standing for any word, and
+// what it does with those words. Tried in this order; the first form the line matches runs.
+struct Command
+{
+    const char* form;
+    void (*run)(Console& console, const Arguments& arguments);
+};
+
+const Command Commands[] = {
+    {"start editor",
+     [](Console& console, const Arguments&)
+     {
+         (new MessageSetEditorActive(true))->Post();
+         console.AddLine("Level editor started");
+     }},
+    {"stop editor",
+     [](Console& console, const Arguments&)
+     {
+         (new MessageSetEditorActive(false))->Post();
+         console.AddLine("Level editor stopped");
+     }},
+    // The level manager saves in its next frame and tells the console how it went.
+    {"save level",
+     [](Console&, const Arguments&)
+     {
+         if (EditorOn())
+             (new MessageSaveLevelEdit(false))->Post();
+     }},
+    {"save level copy",
+     [](Console&, const Arguments&)
+     {
+         if (EditorOn())
+             (new MessageSaveLevelEdit(true))->Post();
+     }},
+    {"save level state", [](Console&, const Arguments&) { (new MessageSaveLevel())->Post(); }},
+    {"next level", [](Console&, const Arguments&) { (new MessageNextLevel())->Post(); }},
+    {"previous level", [](Console&, const Arguments&) { (new MessagePreviousLevel())->Post(); }},
+    {"quit",
+     [](Console&, const Arguments&)
+     {
+         MessageQuit quit;
+         CORE->BroadcastMessage(&quit);
+     }},
+    {"start debug draw",
+     [](Console& console, const Arguments&)
+     {
+         (new MessageSetDebugDraw(true))->Post();
+         console.AddLine("Debug drawing started");
+     }},
+    {"stop debug draw",
+     [](Console& console, const Arguments&)
+     {
+         (new MessageSetDebugDraw(false))->Post();
+         console.AddLine("Debug drawing stopped");
+     }},
+    {"get position",
+     [](Console& console, const Arguments&)
+     {
+         if (const Transform* transform = SelectedTransform())
+             console.AddLine(
+                 (Reply() << "Selected object's position is (" << transform->x << ", " << transform->y << ")").str());
+     }},
+    {"get rotation",
+     [](Console& console, const Arguments&)
+     {
+         if (const Transform* transform = SelectedTransform())
+             console.AddLine(
+                 (Reply() << "Selected object's rotation is " << transform->rotation * DegreesPerRadian).str());
+     }},
+    {"get scale",
+     [](Console& console, const Arguments&)
+     {
+         if (const Transform* transform = SelectedTransform())
+             console.AddLine((Reply() << "Selected object's scale is " << transform->scale).str());
+     }},
+    {"delete object",
+     [](Console& console, const Arguments&)
+     {
+         GameObject* object = SelectedObject();
+         if (!object)
+             return;
+         object->Destroy();
+         LEVEL_MANAGER->editor.selectedId = NoObject;
+         console.AddLine("Removed " + object->name);
+     }},
+    {"restart level",
+     [](Console&, const Arguments&)
+     {
+         if (LEVEL_MANAGER)
+             LEVEL_MANAGER->RestartLevel();
+     }},
+    {"console right", [](Console& console, const Arguments&) { MoveBoxTo(console, false); }},
+    {"console left", [](Console& console, const Arguments&) { MoveBoxTo(console, true); }},
+    {"show mouseover",
+     [](Console&, const Arguments&)
+     {
+         if (INPUT)
+             INPUT->showMouseover = true;
+     }},
+    {"hide mouseover",
+     [](Console&, const Arguments&)
+     {
+         if (INPUT)
+             INPUT->showMouseover = false;
+     }},
+    {"switch fullscreen",
+     [](Console&, const Arguments&)
+     {
+         if (GRAPHICS)
+             GRAPHICS->ToggleFullscreen();
+     }},
+    {"win layer",
+     [](Console&, const Arguments&)
+     {
+         if (GAME_LOGIC)
+             WinCurrentLayer();
+     }},
+    // No word when the verse is saved; a verse that could not be written is reported.
+    {"save music",
+     [](Console& console, const Arguments&)
+     {
+         if (LEVEL_MANAGER && !LEVEL_MANAGER->verseRecorder.SaveVerse(LEVEL_MANAGER->GetCurrentLevelName()))
+             console.AddLine("Music could not be saved");
+     }},
+    {"restart game",
+     [](Console&, const Arguments&)
+     {
+         if (LEVEL_MANAGER)
+             LEVEL_MANAGER->RestartGame();
+     }},
+    {"start autoplay",
+     [](Console&, const Arguments&)
+     {
+         if (INPUT)
+             INPUT->StartRandomReplay();
+     }},
+    {"stop autoplay",
+     [](Console&, const Arguments&)
+     {
+         if (INPUT)
+             INPUT->StopReplay();
+     }},
+    {"set rotation <degrees>",
+     [](Console& console, const Arguments& arguments)
+     {
+         if (Transform* transform = SelectedTransform())
+         {
+             const float degrees = LeadingFloat(arguments[0]);
+             transform->rotation = degrees / DegreesPerRadian;
+             console.AddLine((Reply() << "Set object rotation to " << degrees).str());
+         }
+     }},
+    {"set zorder <n>",
+     [](Console& console, const Arguments& arguments)
+     {
+         GameObject* object = SelectedObject();
+         if (!object)
+             return;
+         const int32_t zOrder = LeadingInt(arguments[0]);
+         if (Sprite* sprite = object->GetSprite())
+             sprite->SetZOrder(zOrder);
+         console.AddLine((Reply() << "Set object ZOrder to " << zOrder).str());
+     }},
+    {"set scale <s>",
+     [](Console& console, const Arguments& arguments)
+     {
+         if (Transform* transform = SelectedTransform())
+         {
+             const float scale = LeadingFloat(arguments[0]);
+             transform->scale = scale;
+             console.AddLine((Reply() << "Set object scale to " << scale).str());
+         }
+     }},
+    {"go level <name>",
+     [](Console& console, const Arguments& arguments)
+     {
+         if (LEVEL_MANAGER)
+             LEVEL_MANAGER->GoToLevel(arguments[0]);
+         console.AddLine("Changed to level " + arguments[0]);
+     }},
+    {"go layer <n>",
+     [](Console& console, const Arguments& arguments)
+     {
+         const int32_t layer = LeadingInt(arguments[0]);
+         if (LEVEL_MANAGER)
+             LEVEL_MANAGER->SetCurrentLayer(layer);
+         console.AddLine((Reply() << "Changed to layer " << layer).str());
+     }},
+    {"set position <x> <y>",
+     [](Console& console, const Arguments& arguments)
+     {
+         if (Transform* transform = SelectedTransform())
+         {
+             const float x = LeadingFloat(arguments[0]);
+             const float y = LeadingFloat(arguments[1]);
+             transform->x = x;
+             transform->y = y;
+             console.AddLine((Reply() << "Set object position to (" << x << ", " << y << ")").str());
+         }
+     }},
+    {"create <archetype> at <x> <y>",
+     [](Console& console, const Arguments& arguments)
+     {
+         if (EditorOn())
+             CreateObject(console, arguments[0], LeadingFloat(arguments[1]), LeadingFloat(arguments[2]));
+     }},
+};
 
 }  // namespace
 
@@ -123,9 +378,16 @@ void Console::AddLine(const std::string& text)
 
 void Console::ExecuteCommand()
 {
-    const std::string command = input.size() > PromptLength ? input.substr(PromptLength) : std::string();
+    const std::string line = input.size() > PromptLength ? input.substr(PromptLength) : std::string();
     input = Prompt;
-    RunCommand(ParseConsoleCommand(command));
+    const std::vector<std::string> words = SplitCommandWords(line);
+    Arguments arguments;
+    for (const Command& command : Commands)
+        if (MatchCommandForm(command.form, words, arguments))
+        {
+            command.run(*this, arguments);
+            return;
+        }
 }
 
 void Console::ReportLevelSave(LevelSaveKind kind, bool saved)
@@ -142,215 +404,6 @@ void Console::ReportLevelSave(LevelSaveKind kind, bool saved)
         AddLine(saved ? "Level state saved" : "Level state could not be saved");
         break;
     }
-}
-
-void Console::RunCommand(const ConsoleCommand& command)
-{
-    if (RunObjectCommand(command))
-        return;
-    LevelManager* levels = LEVEL_MANAGER;
-    const bool editorOn = levels && levels->editor.active;
-    switch (command.kind)
-    {
-    case ConsoleCommandKind::StartEditor:
-        (new MessageSetEditorActive(true))->Post();
-        AddLine("Level editor started");
-        break;
-    case ConsoleCommandKind::StopEditor:
-        (new MessageSetEditorActive(false))->Post();
-        AddLine("Level editor stopped");
-        break;
-    // The level manager saves in its next frame and tells the console how it went.
-    case ConsoleCommandKind::SaveLevel:
-        if (editorOn)
-            (new MessageSaveLevelEdit(false))->Post();
-        break;
-    case ConsoleCommandKind::SaveLevelCopy:
-        if (editorOn)
-            (new MessageSaveLevelEdit(true))->Post();
-        break;
-    case ConsoleCommandKind::SaveLevelState:
-        (new MessageSaveLevel())->Post();
-        break;
-    case ConsoleCommandKind::NextLevel:
-        (new MessageNextLevel())->Post();
-        break;
-    case ConsoleCommandKind::PreviousLevel:
-        (new MessagePreviousLevel())->Post();
-        break;
-    case ConsoleCommandKind::Quit:
-    {
-        MessageQuit quit;
-        CORE->BroadcastMessage(&quit);
-        break;
-    }
-    case ConsoleCommandKind::StartDebugDraw:
-        (new MessageSetDebugDraw(true))->Post();
-        AddLine("Debug drawing started");
-        break;
-    case ConsoleCommandKind::StopDebugDraw:
-        (new MessageSetDebugDraw(false))->Post();
-        AddLine("Debug drawing stopped");
-        break;
-    case ConsoleCommandKind::RestartLevel:
-        if (levels)
-            levels->RestartLevel();
-        break;
-    case ConsoleCommandKind::ConsoleRight:
-        MoveBoxTo(false);
-        break;
-    case ConsoleCommandKind::ConsoleLeft:
-        MoveBoxTo(true);
-        break;
-    case ConsoleCommandKind::ShowMouseover:
-        if (INPUT)
-            INPUT->showMouseover = true;
-        break;
-    case ConsoleCommandKind::HideMouseover:
-        if (INPUT)
-            INPUT->showMouseover = false;
-        break;
-    case ConsoleCommandKind::SwitchFullscreen:
-        if (GRAPHICS)
-            GRAPHICS->ToggleFullscreen();
-        break;
-    case ConsoleCommandKind::WinLayer:
-        if (GAME_LOGIC)
-            WinCurrentLayer();
-        break;
-    case ConsoleCommandKind::SaveMusic:
-        // No word when the verse is saved; a verse that could not be written is reported.
-        if (levels && !levels->verseRecorder.SaveVerse(levels->GetCurrentLevelName()))
-            AddLine("Music could not be saved");
-        break;
-    case ConsoleCommandKind::RestartGame:
-        if (levels)
-            levels->RestartGame();
-        break;
-    case ConsoleCommandKind::StartAutoplay:
-        if (INPUT)
-            INPUT->StartRandomReplay();
-        break;
-    case ConsoleCommandKind::StopAutoplay:
-        if (INPUT)
-            INPUT->StopReplay();
-        break;
-    case ConsoleCommandKind::GoLevel:
-        if (levels)
-            levels->GoToLevel(command.name);
-        AddLine("Changed to level " + command.name);
-        break;
-    case ConsoleCommandKind::GoLayer:
-        if (levels)
-            levels->SetCurrentLayer(command.number);
-        AddLine((Reply() << "Changed to layer " << command.number).str());
-        break;
-    case ConsoleCommandKind::Create:
-        if (editorOn)
-            CreateObject(command);
-        break;
-    default:
-        break;
-    }
-}
-
-bool Console::RunObjectCommand(const ConsoleCommand& command)
-{
-    switch (command.kind)
-    {
-    case ConsoleCommandKind::GetPosition:
-    case ConsoleCommandKind::GetRotation:
-    case ConsoleCommandKind::GetScale:
-    case ConsoleCommandKind::DeleteObject:
-    case ConsoleCommandKind::SetRotation:
-    case ConsoleCommandKind::SetZOrder:
-    case ConsoleCommandKind::SetScale:
-    case ConsoleCommandKind::SetPosition:
-        break;
-    default:
-        return false;
-    }
-    GameObject* object = LEVEL_MANAGER ? LEVEL_MANAGER->editor.GetSelectedObject() : nullptr;
-    if (!object)
-        return true;
-    if (command.kind == ConsoleCommandKind::DeleteObject)
-    {
-        object->Destroy();
-        LEVEL_MANAGER->editor.selectedId = NoObject;
-        AddLine("Removed " + object->name);
-        return true;
-    }
-    if (command.kind == ConsoleCommandKind::SetZOrder)
-    {
-        if (Sprite* sprite = object->GetSprite())
-            sprite->SetZOrder(command.number);
-        AddLine((Reply() << "Set object ZOrder to " << command.number).str());
-        return true;
-    }
-    // The rest read or write the Transform; an object without one is left alone.
-    Transform* transform = object->GetTransform();
-    if (!transform)
-        return true;
-    switch (command.kind)
-    {
-    case ConsoleCommandKind::GetPosition:
-        AddLine((Reply() << "Selected object's position is (" << transform->x << ", " << transform->y << ")").str());
-        break;
-    case ConsoleCommandKind::GetRotation:
-        AddLine((Reply() << "Selected object's rotation is " << transform->rotation * DegreesPerRadian).str());
-        break;
-    case ConsoleCommandKind::GetScale:
-        AddLine((Reply() << "Selected object's scale is " << transform->scale).str());
-        break;
-    case ConsoleCommandKind::SetRotation:
-        transform->rotation = command.x / DegreesPerRadian;
-        AddLine((Reply() << "Set object rotation to " << command.x).str());
-        break;
-    case ConsoleCommandKind::SetScale:
-        transform->scale = command.x;
-        AddLine((Reply() << "Set object scale to " << command.x).str());
-        break;
-    case ConsoleCommandKind::SetPosition:
-        transform->x = command.x;
-        transform->y = command.y;
-        AddLine((Reply() << "Set object position to (" << command.x << ", " << command.y << ")").str());
-        break;
-    default:
-        break;
-    }
-    return true;
-}
-
-void Console::CreateObject(const ConsoleCommand& command)
-{
-    const int32_t archetypeId = RESOURCE_MANAGER->AcquireResource(command.name, ResourceArchetype);
-    auto* archetype = static_cast<ArchetypeResource*>(RESOURCE_MANAGER->GetResource(archetypeId));
-    if (!archetype)
-    {
-        AddLine("Couldn't find archetype for " + command.name);
-        return;
-    }
-    const Space space = LEVEL_MANAGER->currentLayer;
-    if (GameObject* object = FACTORY->CreateObject(archetype, space, nullptr))
-    {
-        if (Transform* transform = object->GetTransform())
-        {
-            transform->x = command.x;
-            transform->y = command.y;
-        }
-        LEVEL_MANAGER->AddToSpawnedObjectList(object->id, true, space);
-    }
-    AddLine((Reply() << "Created " << command.name << " at (" << command.x << ", " << command.y << ")").str());
-}
-
-// The box changes side only when the text does.
-void Console::MoveBoxTo(bool left)
-{
-    if (onLeft != left)
-        if (GameObject* box = FirstBox())
-            if (Transform* transform = box->GetTransform())
-                transform->x *= -1.0f;
-    onLeft = left;
 }
 
 }  // namespace Framework

@@ -9,9 +9,6 @@
 namespace Framework
 {
 
-class GameObject;
-struct ConsoleCommand;
-
 class Console;
 extern Console* CONSOLE;
 
@@ -72,11 +69,6 @@ public:
 private:
     void TakeKey();
     void ToggleOnRequest();
-    void RunCommand(const ConsoleCommand& command);
-    // The commands that work on the editor's selected object; false when they do not apply.
-    bool RunObjectCommand(const ConsoleCommand& command);
-    void CreateObject(const ConsoleCommand& command);
-    void MoveBoxTo(bool left);
 };
 
 }  // namespace Framework

@@ -1,68 +1,23 @@
 #pragma once
 
-// The developer console's command line: which command a typed line names and what it carries.
-// Only the matching lives here; the console carries the commands out.
+// The developer console's command line: the words of a typed line, and whether they are those
+// of a command's form. The console keeps its commands in one table of forms and what each does.
 
-#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Framework
 {
 
-enum class ConsoleCommandKind
-{
-    None,
-    // Single commands, matched against the whole line.
-    StartEditor,
-    StopEditor,
-    SaveLevel,
-    SaveLevelCopy,
-    SaveLevelState,
-    NextLevel,
-    PreviousLevel,
-    Quit,
-    StartDebugDraw,
-    StopDebugDraw,
-    GetPosition,
-    GetRotation,
-    GetScale,
-    DeleteObject,
-    RestartLevel,
-    ConsoleRight,
-    ConsoleLeft,
-    ShowMouseover,
-    HideMouseover,
-    SwitchFullscreen,
-    WinLayer,
-    SaveMusic,
-    RestartGame,
-    StartAutoplay,
-    StopAutoplay,
-    // Word commands, matched by their number of words.
-    SetRotation,
-    SetZOrder,
-    SetScale,
-    GoLevel,
-    GoLayer,
-    SetPosition,
-    Create
-};
-
-struct ConsoleCommand
-{
-    ConsoleCommandKind kind = ConsoleCommandKind::None;
-    std::string name;    // the level of "go level", the archetype of "create"
-    float x = 0.0f;      // "set position" and "create"; the value of "set rotation" and "set scale"
-    float y = 0.0f;      // "set position" and "create"
-    int32_t number = 0;  // "set zorder" and "go layer"
-};
-
 // The words of a line split at every space, so that two spaces in a row give an empty word.
-std::vector<std::string> SplitCommandWords(const std::string& line);
+std::vector<std::string> SplitCommandWords(std::string_view line);
 
-// The command a line names: a single command when the whole line is one, exactly and with its
-// case; otherwise a word command of that many words; otherwise none.
-ConsoleCommand ParseConsoleCommand(const std::string& line);
+// Whether a line's words are those of a command's form, such as "go level <name>": as many
+// words, each the form's own word, exactly and with its case, or any word where the form has
+// one in angle brackets. Those words go to arguments, in order. A form without any is thus
+// matched only by the whole line as it is written.
+bool MatchCommandForm(std::string_view form, const std::vector<std::string>& words,
+                      std::vector<std::string>& arguments);
 
 }  // namespace Framework

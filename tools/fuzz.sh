@@ -26,7 +26,7 @@ Target sound_bank "platform/sound/sound_bank*.cpp platform/sound/sound_memory.cp
 Target saved_verse "audio/saved_verse.cpp" "tests/fuzz/saved_verse_seeds/*.txt"
 Target level_file "core/data_file.cpp core/vector_math.cpp core/level_reader.cpp gameplay/level_file.cpp platform/os/os_files.cpp" "Data/Levels/*.txt"
 Target input_log "input_physics/input_log.cpp core/data_file.cpp core/vector_math.cpp platform/os/os_files.cpp" "Data/ReplayLogs/*.txt tests/fuzz/input_log_seeds/*.txt"
-Target console_command "menus/console_command.cpp core/data_file.cpp core/vector_math.cpp platform/os/os_files.cpp" "tests/fuzz/console_command_seeds/*.txt"
+Target console_command "menus/console_command.cpp" "tests/fuzz/console_command_seeds/*.txt"
 
 out="$root/build/fuzz"
 mkdir -p "$out"
