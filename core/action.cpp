@@ -3,16 +3,12 @@
 #include "core/game_object.h"
 #include "core/object_factory.h"
 #include "core/transform.h"
+#include "core/vector_math.h"
 
 #include <cmath>
 
 namespace Framework
 {
-
-namespace
-{
-constexpr float Pi = 3.1415927f;
-}
 
 float EaseSine(float t)
 {
@@ -60,10 +56,10 @@ void RotateAction::Apply(GameObject& target, float eased)
     Transform* transform = target.GetTransform();
     if (!transform)
         return;
-    transform->rotation = (startAngle + (endAngle - startAngle) * eased) * Pi / 180.0f;
+    transform->rotation = DegreesToRadians(startAngle + (endAngle - startAngle) * eased);
     if (!done || !std::isfinite(transform->rotation))
         return;
-    while (transform->rotation * 180.0f / Pi >= 360.0f)
+    while (RadiansToDegrees(transform->rotation) >= 360.0f)
     {
         const float wrapped = transform->rotation - 2.0f * Pi;
         // Past the float's precision a full turn no longer changes the angle: finish in one go.

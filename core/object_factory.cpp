@@ -5,6 +5,7 @@
 #include "core/intrusive_list.h"
 #include "core/resource.h"
 #include "core/transform.h"
+#include "core/vector_math.h"
 
 namespace Framework
 {
@@ -14,8 +15,6 @@ LevelObjectLists* GameObjectFactory::levelObjects = nullptr;
 
 namespace
 {
-constexpr float DegreesToRadians = 0.017453292f;
-
 void ApplyOverrides(GameObject& object, DataBlock& overrides)
 {
     if (Transform* transform = object.GetTransform())
@@ -28,7 +27,7 @@ void ApplyOverrides(GameObject& object, DataBlock& overrides)
         }
         float rotation = 0.0f;
         if (ReadIntOrFloat(&overrides, "Rotation", rotation))
-            transform->rotation = rotation * DegreesToRadians;
+            transform->rotation = DegreesToRadians(rotation);
         float scale = 0.0f;
         if (ReadIntOrFloat(&overrides, "Scale", scale))
             transform->scale = scale;

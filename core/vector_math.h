@@ -1,7 +1,17 @@
 #pragma once
 
+#include <numbers>
+
 namespace Framework
 {
+
+constexpr float Pi = std::numbers::pi_v<float>;
+
+// Files, the console and the particle settings give angles in degrees; a Transform turns in
+// radians. Degrees go over by one product with pi/180 as a float, the way objects have always
+// been placed from their files, and come back as the level save has always written them.
+constexpr float DegreesToRadians(float degrees) { return degrees * (Pi / 180.0f); }
+constexpr float RadiansToDegrees(float radians) { return radians * 180.0f / Pi; }
 
 struct Vec2
 {

@@ -10,6 +10,7 @@
 #include "core/object_factory.h"
 #include "core/space.h"
 #include "core/transform.h"
+#include "core/vector_math.h"
 #include "gameplay/game_logic.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/level_names.h"
@@ -26,7 +27,6 @@ namespace Framework
 namespace
 {
 
-constexpr float Pi = 3.1415927f;
 constexpr float HoverShade = 0.85f;
 constexpr float HitAlpha = 0.5f;
 constexpr float HitScale = 0.8f;

@@ -5,6 +5,7 @@
 #include "core/game_object.h"
 #include "core/object_factory.h"
 #include "core/transform.h"
+#include "core/vector_math.h"
 #include "gameplay/game_logic.h"
 #include "gameplay/level_file.h"
 #include "gameplay/level_manager.h"
@@ -18,8 +19,6 @@ namespace Framework
 namespace
 {
 
-constexpr float Pi = 3.1415927f;
-
 LevelObject Describe(const GameObject& object)
 {
     LevelObject described;
@@ -30,7 +29,7 @@ LevelObject Describe(const GameObject& object)
         described.placed = true;
         described.x = transform->x;
         described.y = transform->y;
-        described.rotationDegrees = transform->rotation * 180.0f / Pi;
+        described.rotationDegrees = RadiansToDegrees(transform->rotation);
         described.scale = transform->scale;
     }
     described.space = object.space;

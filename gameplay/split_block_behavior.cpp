@@ -4,6 +4,7 @@
 #include "core/message.h"
 #include "core/object_factory.h"
 #include "core/transform.h"
+#include "core/vector_math.h"
 #include "gameplay/ball_behavior.h"
 #include "gameplay/game_logic.h"
 #include "gameplay/logic_component.h"
@@ -18,7 +19,7 @@ namespace Framework
 namespace
 {
 
-constexpr float SplitAngle = 30.0f * 3.1415927f / 180.0f;
+constexpr float SplitAngle = DegreesToRadians(30.0f);
 constexpr float SplitScale = 0.7f;
 
 Vec2 Turned(Vec2 v, float angle)

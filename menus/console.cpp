@@ -9,6 +9,7 @@
 #include "core/object_factory.h"
 #include "core/resource_manager.h"
 #include "core/transform.h"
+#include "core/vector_math.h"
 #include "gameplay/game_logic.h"
 #include "gameplay/level_manager.h"
 #include "input_physics/input.h"
@@ -18,7 +19,6 @@
 #include "render/text_component.h"
 
 #include <locale>
-#include <numbers>
 #include <sstream>
 
 namespace Framework
@@ -33,7 +33,6 @@ constexpr size_t PromptLength = 3;
 constexpr unsigned char BackspaceKey = 8;
 constexpr unsigned char EnterKey = 13;
 const char* const BoxArchetype = "ConsoleBox";
-constexpr float DegreesPerRadian = 180.0f / std::numbers::pi_v<float>;
 
 // A reply; numbers in it are written as a stream writes them by default.
 class Reply
@@ -169,7 +168,7 @@ const Command Commands[] = {
      {
          if (const Transform* transform = SelectedTransform())
              console.AddLine(
-                 (Reply() << "Selected object's rotation is " << transform->rotation * DegreesPerRadian).str());
+                 (Reply() << "Selected object's rotation is " << RadiansToDegrees(transform->rotation)).str());
      }},
     {"get scale",
      [](Console& console, const Arguments&)
@@ -250,7 +249,7 @@ const Command Commands[] = {
          if (Transform* transform = SelectedTransform())
          {
              const float degrees = LeadingFloat(arguments[0]);
-             transform->rotation = degrees / DegreesPerRadian;
+             transform->rotation = DegreesToRadians(degrees);
              console.AddLine((Reply() << "Set object rotation to " << degrees).str());
          }
      }},

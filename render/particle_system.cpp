@@ -9,6 +9,7 @@
 #include "core/resource.h"
 #include "core/resource_manager.h"
 #include "core/transform.h"
+#include "core/vector_math.h"
 #include "gameplay/ball_behavior.h"
 #include "gameplay/level_manager.h"
 #include "gameplay/logic_component.h"
@@ -26,7 +27,6 @@ ParticleSystem* PARTICLES = nullptr;
 namespace
 {
 
-constexpr float DegreesToRadians = std::numbers::pi_v<float> / 180.0f;
 constexpr int RandomMax = 32767;
 constexpr float RotationRange = 359.5f;
 constexpr float EdgeDraws = 20.0f;  // the edge draw: below 5 left, 10 top, 15 right, else bottom
@@ -278,7 +278,7 @@ void ParticleEmitter::Emit()
         else
         {
             const float length = RandomRange(lengthMin, lengthMax);
-            const float angle = RandomRange(angleMin, angleMax) * DegreesToRadians;
+            const float angle = DegreesToRadians(RandomRange(angleMin, angleMax));
             travel = {length * std::cos(angle), length * std::sin(angle)};
             spawn = type == EmitterCollision ? contactPoint : place;
             if (positionMax.x > positionMin.x || positionMax.y > positionMin.y)
@@ -388,7 +388,7 @@ void UpdateParticles(ParticlePool& pool, float dt)
 void SetParticleRotation(Particle& particle, float degrees)
 {
     particle.rotation = degrees;
-    const float angle = degrees * DegreesToRadians;
+    const float angle = DegreesToRadians(degrees);
     particle.rotationCosine = std::cos(angle);
     particle.rotationSine = std::sin(angle);
 }
