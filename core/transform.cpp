@@ -1,6 +1,7 @@
 #include "core/transform.h"
 
 #include "core/data_file.h"
+#include "core/vector_math.h"
 
 namespace Framework
 {
@@ -14,7 +15,7 @@ void Transform::Serialize(DataBlock& block, ArchetypeResource&)
     }
     ReadIntOrFloat(&block, "Scale", scale);
     ReadIntOrFloat(&block, "Rotation", rotation);
-    rotation = rotation * 0.017453292f;
+    rotation = DegreesToRadians(rotation);
 }
 
 }  // namespace Framework
