@@ -7,6 +7,7 @@
 #include "core/file_path.h"
 #include "core/game_object.h"
 #include "core/host.h"
+#include "core/level_names.h"
 #include "core/message.h"
 #include "core/message_board.h"
 #include "core/object_factory.h"
@@ -28,9 +29,8 @@ namespace Framework
 namespace
 {
 
-constexpr const char* MainMenuLevel = "MainMenu";
-constexpr const char* VerseFileExtension = ".txt";
-constexpr const char* SlotVerseNames[VerseRecorder::SavedSlotCount] = {"Segment0", "Segment1", "Segment2", "Segment3"};
+constexpr const char* SlotVerseNames[VerseRecorder::SavedSlotCount] = {FirstVerseLevel, SecondVerseLevel,
+                                                                       ThirdVerseLevel, FourthVerseLevel};
 constexpr int32_t SplitterBlockKind = 3;
 constexpr float MillisecondsPerSecond = 1000.0f;
 

@@ -1,6 +1,7 @@
 #include "core/resource_manager.h"
 
 #include "core/diagnostics.h"
+#include "core/level_names.h"
 #include "core/windows_system.h"
 #include "platform/os/os.h"
 
@@ -85,10 +86,10 @@ void ResourceManager::Initialize()
     const std::string savedMusic = FilePath(FilePathSavedMusic, "unneeded.txt").directory;
     // A save cut off part-way leaves its temporary file beside the saved one; it is no use now.
     os::RemoveLeftoverTemporaries(savedLevels, ".txt");
-    os::RemoveLeftoverTemporaries(savedMusic, ".txt");
+    os::RemoveLeftoverTemporaries(savedMusic, VerseFileExtension);
     for (const std::string& name : List(savedLevels, "txt", false))
         AddResource(name, ResourceSavedLevel);
-    for (const std::string& name : List(savedMusic, "txt", false))
+    for (const std::string& name : List(savedMusic, std::string(VerseFileExtension).substr(1), false))
         if (savedVerseLoader)
             savedVerseLoader->LoadSavedVerse(name);
     ListFiles(replayLogNames, ReplayLogFolder, "txt", true);

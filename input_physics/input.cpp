@@ -8,6 +8,7 @@
 #include "core/file_path.h"
 #include "core/game_object.h"
 #include "core/intrusive_list.h"
+#include "core/level_names.h"
 #include "core/message.h"
 #include "core/object_factory.h"
 #include "core/resource_manager.h"
@@ -48,7 +49,6 @@ bool ReadLogFile(const std::string& path, std::string& text)
 }
 
 const char* const ReplayCursorArchetype = "Cursor";
-const char* const ReplayEndLevel = "MainMenu";
 // The replay cursor's centre from the mouse's point.
 constexpr float ReplayCursorOffsetX = 10.0f;
 constexpr float ReplayCursorOffsetY = -10.0f;
@@ -528,7 +528,7 @@ void Input::StopReplay()
     if (CORE)
         CORE->BroadcastMessage(&reset);
     if (LEVEL_MANAGER)
-        LEVEL_MANAGER->GoToLevel(ReplayEndLevel);
+        LEVEL_MANAGER->GoToLevel(MainMenuLevel);
 }
 
 }  // namespace Framework

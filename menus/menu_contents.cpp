@@ -1,7 +1,7 @@
 #include "core/game_object.h"
+#include "core/level_names.h"
 #include "core/space.h"
 #include "gameplay/level_manager.h"
-#include "gameplay/level_names.h"
 #include "menus/button_actions.h"
 #include "menus/menu_system.h"
 #include "menus/verses.h"

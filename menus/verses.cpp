@@ -1,15 +1,10 @@
 #include "menus/verses.h"
 
+#include "core/level_names.h"
 #include "gameplay/level_manager.h"
-#include "gameplay/level_names.h"
 
 namespace Framework
 {
-
-namespace
-{
-constexpr const char* SavedVerseExtension = ".txt";
-}
 
 const VerseNames Verses[VerseCount] = {
     {FirstVerseLevel, "Verse1Title", "Verse1Completed", "MmButtonVerse1", nullptr, "Verse 1"},
@@ -20,7 +15,7 @@ const VerseNames Verses[VerseCount] = {
 
 bool VerseSaved(const std::string& level)
 {
-    return LEVEL_MANAGER && LEVEL_MANAGER->verseRecorder.savedVerses.count(level + SavedVerseExtension) > 0;
+    return LEVEL_MANAGER && LEVEL_MANAGER->verseRecorder.savedVerses.count(level + VerseFileExtension) > 0;
 }
 
 int VerseOfLevel(const std::string& level)

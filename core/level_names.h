@@ -13,6 +13,9 @@ constexpr const char* SecondVerseLevel = "Segment1";
 constexpr const char* ThirdVerseLevel = "Segment2";
 constexpr const char* FourthVerseLevel = "Segment3";
 constexpr const char* TutorialLevelPrefix = "Tutorial";  // every tutorial level's name begins so
-constexpr const char* TemplateLevel = "LevelTemplate";  // not played: its objects join every other level
+constexpr const char* TemplateLevel = "LevelTemplate";   // not played: its objects join every other level
+
+// A saved verse's file: the name of its level and this, in the saved-music folder.
+constexpr const char* VerseFileExtension = ".txt";
 
 }  // namespace Framework
