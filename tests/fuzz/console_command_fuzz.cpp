@@ -3,6 +3,9 @@
 // words are the line's, and what it carries are the line's words in its angle-bracket places.
 // The input is a line, then optionally a newline and a form of its own to try beside the
 // console's.
+//
+// Fuzz sources: menus/console_command.cpp
+// Fuzz seeds: tests/fuzz/console_command_seeds/*.txt
 #include "menus/console_command.h"
 
 #include <cstddef>

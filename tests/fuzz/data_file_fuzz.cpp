@@ -1,4 +1,7 @@
 // Feeds arbitrary bytes to the data-file readers as a file of blocks and as an image descriptor.
+//
+// Fuzz sources: core/data_file.cpp core/vector_math.cpp platform/os/os_files.cpp
+// Fuzz seeds: Data/ConfigFile.txt Data/Archetypes/*.txt Data/Images/*.txt
 #include "core/data_file.h"
 
 #include <cstdint>

@@ -1,4 +1,7 @@
 // Feeds arbitrary text to the effect-file reader the renderer uses for its shaders.
+//
+// Fuzz sources: platform/gfx/gfx_effect_file.cpp platform/os/os_files.cpp
+// Fuzz seeds: Data/Shaders/*.fx
 #include "platform/gfx/gfx_effect_file.h"
 
 #include <cstddef>

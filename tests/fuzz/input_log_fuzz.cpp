@@ -1,6 +1,9 @@
 // Feeds arbitrary text to the input-log reader as a replay reads a log file. Whatever it takes
 // from a log must write out as a log that reads back to the same events, so that a replay
 // logged again plays the same.
+//
+// Fuzz sources: input_physics/input_log.cpp core/data_file.cpp core/vector_math.cpp platform/os/os_files.cpp
+// Fuzz seeds: Data/ReplayLogs/*.txt tests/fuzz/input_log_seeds/*.txt
 #include "input_physics/input_log.h"
 
 #include <cmath>

@@ -1,6 +1,10 @@
 // Feeds arbitrary bytes to the level reader as the start-up reads a level file, then writes
 // what it kept as the level save would. That text must read back to itself: a level once saved
 // always loads again as it was saved.
+//
+// Fuzz sources: core/data_file.cpp core/vector_math.cpp core/level_reader.cpp gameplay/level_file.cpp
+// Fuzz sources: platform/os/os_files.cpp
+// Fuzz seeds: Data/Levels/*.txt
 #include "core/data_file.h"
 #include "gameplay/level_file.h"
 

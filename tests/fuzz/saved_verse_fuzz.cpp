@@ -1,6 +1,9 @@
 // Feeds arbitrary text to the saved-verse reader as the start-up reads a verse file. Whatever
 // it keeps must write out as a file that reads back to the same verse: a verse once saved
 // always loads again whole.
+//
+// Fuzz sources: audio/saved_verse.cpp
+// Fuzz seeds: tests/fuzz/saved_verse_seeds/*.txt
 #include "audio/saved_verse.h"
 
 #include <cstddef>

@@ -1,5 +1,9 @@
 // Feeds arbitrary text to the sound-bank reader, after the shipped Init.bnk as the game loads
 // it, so the statements of a later bank find the names they use.
+//
+// Fuzz sources: platform/sound/sound_bank*.cpp platform/sound/sound_memory.cpp
+// Fuzz seeds: Data/Audio/*.bnk
+// Fuzz dictionary: tests/fuzz/sound_bank.dict
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_bank.h"
 
