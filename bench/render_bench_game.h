@@ -8,7 +8,7 @@
 #include "core/engine.h"
 #include "game/engine_builder.h"
 #include "gameplay/level_manager.h"
-#include "../tests/render/render_test_support.h"
+#include "../tests/support/render_test_support.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // three layers of each level, with the replay's cursor on the screen; then the game starts
 // over with a log again, and this time the tutorials saved by the first round ask before they
 // are saved over, which the demonstration answers and goes on.
-#include "../gameplay/play_test_support.h"
+#include "play_test_support.h"
 
 #include "gameplay/level_manager.h"
 #include "menus/console.h"

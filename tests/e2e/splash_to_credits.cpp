@@ -6,7 +6,7 @@
 // turn; then verse 1 once more, saved over the first after a question. What the player leaves
 // behind is checked on the way: the saved verse files, the finished layers and levels, and the
 // main menu coming back with no object left over.
-#include "../gameplay/play_test_support.h"
+#include "play_test_support.h"
 
 #include "audio/saved_verse.h"
 #include "audio/sound_ids.h"

@@ -3,7 +3,7 @@
 // under the ball and a block turned to lift one half; each next layer entered by its button;
 // then the verse ends, its layers loop on the music's grid and it saves. A player a few units
 // and degrees off those places still finishes each layer.
-#include "../gameplay/play_test_support.h"
+#include "play_test_support.h"
 
 #include "audio/saved_verse.h"
 #include "core/file_path.h"

@@ -3,7 +3,7 @@
 // at the objects and listen to the mixed sound: a click sounds like the click event, hovering
 // like the hover event, and nothing sounds where nothing should.
 
-#include "../audio/audio_engine_support.h"
+#include "audio_engine_support.h"
 
 #include "audio/audio_engine.h"
 #include "audio/sound_ids.h"

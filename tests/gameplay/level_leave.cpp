@@ -45,18 +45,9 @@ protected:
                               std::filesystem::copy_options::recursive);
         std::filesystem::remove_all(game.path / "Data/ReplayLogs");
         game.Write("Data/ReplayLogs/Calm.txt", CalmReplayLog);
-        inGame.emplace(game.path);
+        directory.emplace(game.path);
         WriteGoodRecording();
     }
-
-    void TearDown() override
-    {
-        PlayerInEngine::TearDown();
-        inGame.reset();
-    }
-
-    Framework::Testing::TemporaryFolder game;
-    std::optional<Framework::Testing::ScopedWorkingDirectory> inGame;
 
     std::filesystem::path SavedMusic() const { return host.documents / "Quorvel/Halvendrift/SavedMusic"; }
     std::filesystem::path SavedVerse1() const { return SavedMusic() / "Segment0.txt"; }

@@ -1,6 +1,6 @@
 // The end of the game: the credits play the saved verses one after another, each handing over
 // at its music's cue, and a closing screen fades in after the fourth cue or at a click.
-#include "../audio/verse_test_support.h"
+#include "verse_test_support.h"
 
 #include "core/game_object.h"
 #include "core/object_factory.h"

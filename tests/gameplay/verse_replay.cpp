@@ -1,7 +1,7 @@
 // A finished layer's notes replayed by the running engine: the game's frames on a fake clock,
 // the music clock of the offline render, and the notes found in the mixed samples. The music bus
 // is silenced (its clock runs on), so every sound heard is a note.
-#include "../audio/verse_test_support.h"
+#include "verse_test_support.h"
 
 using namespace versetest;
 

@@ -5,7 +5,7 @@
 #include "input_physics/input.h"
 #include "input_physics/input_log.h"
 #include "menus/console.h"
-#include "../gameplay/gameplay_engine.h"
+#include "gameplay_engine.h"
 #include "input_test_support.h"
 #include "player.h"
 

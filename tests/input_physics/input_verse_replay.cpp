@@ -1,7 +1,7 @@
 // A verse played with the mouse and logged by the game from start-up, then replayed from the
 // log at another start: the board holds the same messages in the same frames, and the verse
 // saved at the end is the same file.
-#include "../gameplay/play_test_support.h"
+#include "play_test_support.h"
 
 #include "audio/saved_verse.h"
 #include "core/message_board.h"

@@ -6,7 +6,7 @@
 #include "input_physics/physics.h"
 #include "menus/console.h"
 #include "render/sprite.h"
-#include "../gameplay/gameplay_engine.h"
+#include "gameplay_engine.h"
 #include "player.h"
 
 #include <filesystem>

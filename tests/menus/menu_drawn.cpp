@@ -2,7 +2,7 @@
 // at rest, its labels' letters each on the atlas rectangle of its glyph, compared exactly with
 // its golden.
 
-#include "../render/render_engine.h"
+#include "render_engine.h"
 
 #include "core/message_board.h"
 #include "menus/menu_system.h"

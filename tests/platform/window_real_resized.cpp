@@ -7,7 +7,7 @@
 // Runs only where a display is offered (./test starts Xvfb); the test then starts a private
 // Xvfb of its own so that pointer, focus and screen are not shared with other tests.
 
-#include "../render/render_engine.h"
+#include "render_engine.h"
 
 #include "input_physics/input.h"
 #include "private_display.h"

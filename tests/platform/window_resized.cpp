@@ -2,7 +2,7 @@
 // Begin keeps its shape in the picture, and a click where it is drawn enters the first level,
 // also after switching to full screen and back.
 
-#include "../menus/menu_game.h"
+#include "menu_game.h"
 
 #include "core/camera.h"
 #include "render/graphics.h"

@@ -3,7 +3,7 @@
 // the pools' limits, the eased motion, pausing and unloading, and the particle pass as the
 // recorded device calls show it.
 
-#include "../gameplay/gameplay_engine.h"
+#include "gameplay_engine.h"
 #include "particle_test_support.h"
 #include "render_engine.h"
 

@@ -9,11 +9,10 @@
 #include "core/message.h"
 #include "core/message_board.h"
 #include "game/engine_builder.h"
+#include "engine_fixture.h"
 #include "gameplay/level_manager.h"
 #include "platform/gfx/gfx.h"
 #include "platform/gfx/gfx_headless.h"
-#include "platform/os/os.h"
-#include "platform/os/os_headless.h"
 #include "platform/sound/sound.h"
 #include "test_host.h"
 
@@ -36,25 +35,17 @@ inline void StopAllMusic()
         PostSoundEvent(music.stopEvent);
 }
 
-// The engine started without its start-up music.
+// The engine started on the headless backends from the current folder, without its start-up
+// music.
 inline void StartEngine(sound::Output output)
 {
-    os::UseHeadless();
-    gfx::UseHeadless();
-    os::headless::Reset();
-    sound::SelectOutput(output);
-    BuildEngine();
+    Testing::BuildTestEngine(Testing::EngineSetup{.output = output, .fromGameFolder = false});
     CORE->Initialize();
     StopAllMusic();
 }
 
 // One frame of the game on the fake clock, 16 ms after the one before.
-inline void RunFrame(Testing::TestHost& host)
-{
-    host.stepPerReading = 0;
-    host.now = CORE->lastClock + 16;
-    CORE->RunFrame();
-}
+inline void RunFrame(Testing::TestHost& host) { Testing::RunFrameAfter(host, 16); }
 
 inline void SetMusicId(int32_t id) { LEVEL_MANAGER->verseRecorder.musicId.store(id, std::memory_order_relaxed); }
 
@@ -79,20 +70,24 @@ inline std::vector<Message*> OnBoard(int messageId)
     return messages;
 }
 
-class AudioInEngine : public testing::Test
+// The engine on the sound engine's offline output, from the current folder unless a fixture
+// built on it asks for its game folder, started for each test without its start-up music.
+class AudioInEngine : public testing::Test, public Testing::EngineFixture
 {
 protected:
-    void SetUp() override { StartEngine(sound::Output::Offline); }
-    void TearDown() override
+    AudioInEngine() : EngineFixture(Testing::EngineSetup{.fromGameFolder = false}) {}
+
+    void SetUp() override
     {
-        ShutdownEngine();
-        sound::SelectOutput(sound::Output::Device);
+        Start();
+        StopAllMusic();
     }
+    void TearDown() override { Stop(); }
 
     // One frame of the game, then the sound the audio thread would make in that time.
     void Frame()
     {
-        RunFrame(host);
+        FrameAfter16Ms();
         std::vector<float> samples(2 * FrameSamples);
         sound::RenderOffline(samples.data(), FrameSamples);
         if (!keepFrameRecords)
@@ -103,7 +98,6 @@ protected:
         rendered.insert(rendered.end(), samples.begin(), samples.end());
     }
 
-    Testing::TestHost host;
     std::vector<float> rendered;
     // Off for a long run that neither listens nor looks at the device calls: each frame's
     // sound and headless drawing calls are dropped instead of piling up.

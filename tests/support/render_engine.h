@@ -12,7 +12,7 @@
 #include "core/resource_manager.h"
 #include "core/transform.h"
 #include "core/windows_system.h"
-#include "game/engine_builder.h"
+#include "engine_fixture.h"
 #include "gameplay/level_manager.h"
 #include "menus/console.h"
 #include "platform/gfx/gfx.h"
@@ -22,7 +22,6 @@
 #include "render/graphics.h"
 #include "render/sprite.h"
 #include "render_test_support.h"
-#include "test_host.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +34,6 @@
 
 namespace Framework::Testing
 {
-
-enum class Backends
-{
-    Real,      // SDL offscreen window, OpenGL on llvmpipe
-    Headless,  // no window, calls recorded
-};
 
 // Stands just before the renderer in the system order: records the pause and mute
 // messages as they are broadcast, and can pin the frame rate the console shows.
@@ -64,7 +57,9 @@ public:
     float pinnedFps = 0.0f;
 };
 
-class RenderEngine
+// On the backends asked for, its headless device's calls cleared at the start, with the sound
+// output left as it is; frames on the fake clock as it runs.
+class RenderEngine : public EngineFixture
 {
 public:
     static constexpr int WindowWidth = 256;
@@ -72,13 +67,12 @@ public:
 
     explicit RenderEngine(Backends backends, bool fullscreen = false, int width = WindowWidth,
                           int height = WindowHeight)
-        : backends(backends), fullscreen(fullscreen), width(width), height(height)
+        : EngineFixture(EngineSetup{.backends = backends, .output = std::nullopt, .freshDrawCalls = true}),
+          fullscreen(fullscreen), width(width), height(height)
     {
         CopyRenderData(repository, game.path);
         WriteConfig("1.0 1.0 1.0 1.0");
     }
-
-    ~RenderEngine() { Stop(); }
 
     // An empty colour leaves the Graphics block out.
     void WriteConfig(const std::string& debugFontColor)
@@ -102,37 +96,10 @@ public:
 
     void Start()
     {
-        directory.emplace(game.path);
-        if (backends == Backends::Headless)
-        {
-            os::UseHeadless();
-            gfx::UseHeadless();
-            os::headless::Reset();
-            gfx::headless::Reset();
-        }
-        BuildEngine();
-        probe = new MessageProbe();
-        CORE->systems.insert(CORE->systems.end() - 1, probe);
-        CORE->Initialize();
+        EngineFixture::Start();
         // No level is loaded: every layer is shown whole.
         for (LayerState& layer : LEVEL_MANAGER->layers)
             layer.alpha = 1.0f;
-        started = true;
-    }
-
-    void Stop()
-    {
-        if (!started)
-            return;
-        ShutdownEngine();
-        started = false;
-        directory.reset();
-    }
-
-    void Frame(int count = 1)
-    {
-        for (int i = 0; i < count; ++i)
-            CORE->RunFrame();
     }
 
     GameObject* Spawn(const std::string& archetype, int space, float x = 0.0f, float y = 0.0f)
@@ -186,16 +153,18 @@ public:
         EXPECT_EQ(differing, 0u) << "picture written to " << actual;
     }
 
-    Backends backends;
     bool fullscreen;
     int width;
     int height;
     const std::filesystem::path repository = std::filesystem::current_path();
-    TestHost host;
-    TemporaryFolder game;
-    std::optional<ScopedWorkingDirectory> directory;
     MessageProbe* probe = nullptr;
-    bool started = false;
+
+protected:
+    void BeforeInitialize() override
+    {
+        probe = new MessageProbe();
+        CORE->systems.insert(CORE->systems.end() - 1, probe);
+    }
 };
 
 }  // namespace Framework::Testing

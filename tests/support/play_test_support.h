@@ -4,9 +4,8 @@
 // archetypes and level, the sound engine on its offline render, a fake clock, and the mouse
 // driven through the headless window as a player drives it.
 
-#include "../audio/audio_engine_support.h"
-#include "../audio/sound_test_support.h"
 #include "audio/verse_recorder.h"
+#include "audio_engine_support.h"
 #include "core/camera.h"
 #include "core/message.h"
 #include "core/game_object.h"
@@ -20,6 +19,7 @@
 #include "input_physics/body.h"
 #include "input_physics/input.h"
 #include "render/sprite.h"
+#include "sound_test_support.h"
 #include "verse_moves.h"
 
 #include <cmath>
@@ -185,7 +185,6 @@ protected:
     void Enter(const std::string& level)
     {
         AudioInEngine::SetUp();
-        started = true;
         LEVEL_MANAGER->splashActive = false;
         LEVEL_MANAGER->verseRecorder.SetMusicVolume(0.0f);
         BeforeLevel();
@@ -198,13 +197,6 @@ protected:
 
     // The engine runs; the level is not built yet.
     virtual void BeforeLevel() {}
-
-    void TearDown() override
-    {
-        if (started)
-            AudioInEngine::TearDown();
-        started = false;
-    }
 
     void Frames(int count)
     {
@@ -353,7 +345,6 @@ protected:
         return probe->Count(MessageIdLayerFinished) > finishedBefore && LEVEL_MANAGER->layers[space].finished;
     }
 
-    bool started = false;
     os::Window* window = nullptr;
     uint32_t eventTime = 0;
     BroadcastProbe* probe = nullptr;  // owned by the engine
@@ -364,6 +355,8 @@ protected:
 class PlayInEngine : public PlayerInEngine
 {
 protected:
+    PlayInEngine() { engineSetup.fromGameFolder = true; }
+
     // A test may write more files into the folder before it starts the level.
     void SetUp() override
     {
@@ -375,18 +368,8 @@ protected:
     void StartLevel(const std::string& objects, const std::string& header = LevelHeader())
     {
         game.Write("Data/Levels/Segment0.txt", header + objects);
-        inGame.emplace(game.path);
         Enter("Segment0");
     }
-
-    void TearDown() override
-    {
-        PlayerInEngine::TearDown();
-        inGame.reset();
-    }
-
-    Testing::TemporaryFolder game;
-    std::optional<Testing::ScopedWorkingDirectory> inGame;
 };
 
 }  // namespace playtest

@@ -11,7 +11,7 @@
 #include "core/resource_manager.h"
 #include "core/transform.h"
 #include "core/windows_system.h"
-#include "game/engine_builder.h"
+#include "engine_fixture.h"
 #include "gameplay/behavior.h"
 #include "gameplay/game_logic.h"
 #include "gameplay/level_manager.h"
@@ -21,7 +21,6 @@
 #include "platform/os/os_headless.h"
 #include "platform/sound/sound.h"
 #include "render/sprite.h"
-#include "test_host.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +75,9 @@ inline std::string LevelHeaderText(int audioGroup, const std::string& chargeMax,
            ";\n}\nChargeInfo\n{\n\tChargeMax = " + chargeMax + ";\n\tChargeIncrement = " + chargeIncrement + ";\n}\n";
 }
 
-class GameplayEngine
+// On the headless backends with the sound engine on its offline output, frames on the fake
+// clock as it runs.
+class GameplayEngine : public EngineFixture
 {
 public:
     static constexpr float FrameSeconds = 0.016667f;
@@ -98,9 +99,7 @@ public:
     struct ShippedData
     {
     };
-    explicit GameplayEngine(ShippedData) : shipped(true) {}
-
-    ~GameplayEngine() { Stop(); }
+    explicit GameplayEngine(ShippedData) : EngineFixture(EngineSetup{.fromGameFolder = false}) {}
 
     // No order at all leaves the "LevelOrder" block out.
     void WriteConfig(const std::vector<std::string>& levelOrder)
@@ -130,35 +129,6 @@ public:
     void WriteLevel(const std::string& name, const std::string& text)
     {
         game.Write("Data/Levels/" + name + ".txt", text);
-    }
-
-    void Start()
-    {
-        if (!shipped)
-            directory.emplace(game.path);
-        os::UseHeadless();
-        os::headless::Reset();
-        gfx::UseHeadless();
-        sound::SelectOutput(sound::Output::Offline);
-        BuildEngine();
-        CORE->Initialize();
-        started = true;
-    }
-
-    void Stop()
-    {
-        if (!started)
-            return;
-        ShutdownEngine();
-        sound::SelectOutput(sound::Output::Device);
-        started = false;
-        directory.reset();
-    }
-
-    void Frame(int count = 1)
-    {
-        for (int index = 0; index < count; ++index)
-            CORE->RunFrame();
     }
 
     // Frames until the game has run this long since the engine started.
@@ -216,12 +186,7 @@ public:
         return object && object->GetSprite() ? object->GetSprite()->color.w : std::nanf("");
     }
 
-    TestHost host;
-    TemporaryFolder game;
-    std::optional<ScopedWorkingDirectory> directory;
     std::vector<std::string> journal;
-    bool started = false;
-    bool shipped = false;
 };
 
 }  // namespace Framework::Testing

@@ -4,7 +4,7 @@
 // menus driven as a player drives them: clicks and keys go through the window system's pump
 // into Input, and the tests look at the objects the player would see.
 
-#include "../gameplay/gameplay_engine.h"
+#include "gameplay_engine.h"
 
 #include "audio/verse_recorder.h"
 #include "core/message_board.h"

@@ -62,6 +62,8 @@ constexpr int Verse1BandKeys[] = {81, 79, 76, 74, 72};
 class VerseInEngine : public audiotest::AudioInEngine
 {
 protected:
+    VerseInEngine() { engineSetup.fromGameFolder = true; }
+
     void SetUp() override
     {
         const std::filesystem::path repository = std::filesystem::current_path();
@@ -72,17 +74,10 @@ protected:
         for (int verse = 0; verse < VerseRecorder::SavedSlotCount; ++verse)
             game.Write("Data/Levels/Segment" + std::to_string(verse) + ".txt",
                        "AudioInfo\n{\n\tAudioGroup = " + std::to_string(musicIds[verse]) + ";\n}\n");
-        inGame.emplace(game.path);
         AudioInEngine::SetUp();
         LEVEL_MANAGER->splashActive = false;
         audiotest::StopAllMusic();
         Frame();
-    }
-
-    void TearDown() override
-    {
-        AudioInEngine::TearDown();
-        inGame.reset();
     }
 
     // Frames of the game until the render holds at least this many sample frames.
@@ -119,9 +114,6 @@ protected:
         MessageLayerFinished finished(true);
         CORE->BroadcastMessage(&finished);
     }
-
-    Testing::TemporaryFolder game;
-    std::optional<Testing::ScopedWorkingDirectory> inGame;
 };
 
 // Sample frames at which a sound starts out of (near) silence or over the tail of an earlier
