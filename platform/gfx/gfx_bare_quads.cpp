@@ -39,14 +39,6 @@ void main()
 }
 )";
 
-GLuint Compile(const GlFunctions& gl, GLenum stage, const char* source)
-{
-    const GLuint shader = gl.CreateShader(stage);
-    gl.ShaderSource(shader, 1, &source, nullptr);
-    gl.CompileShader(shader);
-    return shader;
-}
-
 const char* const kSpriteVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 inCorner;
 uniform mat4 projection;
@@ -90,22 +82,21 @@ void main()
 
 GLuint Link(const GlFunctions& gl, const char* vertexSource, const char* fragmentSource)
 {
-    const GLuint vertex = Compile(gl, GL_VERTEX_SHADER, vertexSource);
-    const GLuint fragment = Compile(gl, GL_FRAGMENT_SHADER, fragmentSource);
-    const GLuint program = gl.CreateProgram();
-    gl.AttachShader(program, vertex);
-    gl.AttachShader(program, fragment);
-    gl.LinkProgram(program);
-    gl.DeleteShader(vertex);
-    gl.DeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked)
-    {
-        gl.DeleteProgram(program);
-        return 0;
-    }
-    return program;
+    std::string errors;
+    return LinkProgram(gl, vertexSource, fragmentSource, errors);
+}
+
+// The unit square about the origin as a strip of two triangles, bound to attribute 0.
+void MakeUnitQuad(const GlFunctions& gl, GLuint& vertexArray, GLuint& buffer)
+{
+    const float corners[] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0.5f};
+    gl.GenVertexArrays(1, &vertexArray);
+    gl.BindVertexArray(vertexArray);
+    gl.GenBuffers(1, &buffer);
+    gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
 }
 
 constexpr const char* kBareWindowClass = "Bare";
@@ -159,17 +150,8 @@ BareQuadLoop::BareQuadLoop(const std::string& imagePath, float left, float top, 
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     stbi_image_free(pixels);
 
-    const GLuint vertex = Compile(gl, GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fragment = Compile(gl, GL_FRAGMENT_SHADER, kFragmentShader);
-    state->program = gl.CreateProgram();
-    gl.AttachShader(state->program, vertex);
-    gl.AttachShader(state->program, fragment);
-    gl.LinkProgram(state->program);
-    gl.DeleteShader(vertex);
-    gl.DeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    gl.GetProgramiv(state->program, GL_LINK_STATUS, &linked);
-    if (!linked)
+    state->program = Link(gl, kVertexShader, kFragmentShader);
+    if (!state->program)
         return;
     gl.UseProgram(state->program);
     state->projection = gl.GetUniformLocation(state->program, "projection");
@@ -180,14 +162,7 @@ BareQuadLoop::BareQuadLoop(const std::string& imagePath, float left, float top, 
     gl.Uniform4fv(gl.GetUniformLocation(state->program, "frame"), 1, frame);
     gl.Uniform1i(gl.GetUniformLocation(state->program, "image"), 0);
 
-    const float corners[] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0.5f};
-    gl.GenVertexArrays(1, &state->vertexArray);
-    gl.BindVertexArray(state->vertexArray);
-    gl.GenBuffers(1, &state->buffer);
-    gl.BindBuffer(GL_ARRAY_BUFFER, state->buffer);
-    gl.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    MakeUnitQuad(gl, state->vertexArray, state->buffer);
     state->ready = true;
 }
 
@@ -316,14 +291,7 @@ BareProgram::BareProgram(int width, int height) : state(std::make_unique<State>(
     gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BareVertex),
                            reinterpret_cast<void*>(offsetof(BareVertex, u)));
 
-    const float corners[] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0.5f};
-    gl.GenVertexArrays(1, &state->quadArray);
-    gl.BindVertexArray(state->quadArray);
-    gl.GenBuffers(1, &state->quadBuffer);
-    gl.BindBuffer(GL_ARRAY_BUFFER, state->quadBuffer);
-    gl.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    MakeUnitQuad(gl, state->quadArray, state->quadBuffer);
 
     const uint8_t white[4] = {255, 255, 255, 255};
     gl.GenTextures(1, &state->white.name);

@@ -22,6 +22,56 @@ bool LoadGlFunctions(GlFunctions& gl)
     return complete;
 }
 
+static GLuint CompileShader(const GlFunctions& gl, GLenum stage, const std::string& source, std::string& errors)
+{
+    const GLuint shader = gl.CreateShader(stage);
+    const char* text = source.c_str();
+    gl.ShaderSource(shader, 1, &text, nullptr);
+    gl.CompileShader(shader);
+    GLint compiled = GL_FALSE;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled)
+    {
+        char log[4096] = {};
+        gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+        errors += log;
+        gl.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint LinkProgram(const GlFunctions& gl, const std::string& vertex, const std::string& fragment, std::string& errors)
+{
+    const GLuint vertexShader = CompileShader(gl, GL_VERTEX_SHADER, vertex, errors);
+    const GLuint fragmentShader = CompileShader(gl, GL_FRAGMENT_SHADER, fragment, errors);
+    if (!vertexShader || !fragmentShader)
+    {
+        if (vertexShader)
+            gl.DeleteShader(vertexShader);
+        if (fragmentShader)
+            gl.DeleteShader(fragmentShader);
+        return 0;
+    }
+    const GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, vertexShader);
+    gl.AttachShader(program, fragmentShader);
+    gl.LinkProgram(program);
+    gl.DeleteShader(vertexShader);
+    gl.DeleteShader(fragmentShader);
+    GLint linked = GL_FALSE;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked)
+    {
+        char log[4096] = {};
+        gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
+        errors += log;
+        gl.DeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
 namespace
 {
 
@@ -258,56 +308,6 @@ private:
     uint32_t bytes;
     bool locked = false;
 };
-
-GLuint CompileShader(const GlFunctions& gl, GLenum stage, const std::string& source, std::string& errors)
-{
-    const GLuint shader = gl.CreateShader(stage);
-    const char* text = source.c_str();
-    gl.ShaderSource(shader, 1, &text, nullptr);
-    gl.CompileShader(shader);
-    GLint compiled = GL_FALSE;
-    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled)
-    {
-        char log[4096] = {};
-        gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
-        errors += log;
-        gl.DeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint LinkProgram(const GlFunctions& gl, const std::string& vertex, const std::string& fragment, std::string& errors)
-{
-    const GLuint vertexShader = CompileShader(gl, GL_VERTEX_SHADER, vertex, errors);
-    const GLuint fragmentShader = CompileShader(gl, GL_FRAGMENT_SHADER, fragment, errors);
-    if (!vertexShader || !fragmentShader)
-    {
-        if (vertexShader)
-            gl.DeleteShader(vertexShader);
-        if (fragmentShader)
-            gl.DeleteShader(fragmentShader);
-        return 0;
-    }
-    const GLuint program = gl.CreateProgram();
-    gl.AttachShader(program, vertexShader);
-    gl.AttachShader(program, fragmentShader);
-    gl.LinkProgram(program);
-    gl.DeleteShader(vertexShader);
-    gl.DeleteShader(fragmentShader);
-    GLint linked = GL_FALSE;
-    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked)
-    {
-        char log[4096] = {};
-        gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
-        errors += log;
-        gl.DeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
 
 class GlEffect : public Effect
 {

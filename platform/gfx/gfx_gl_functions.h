@@ -5,6 +5,8 @@
 
 #include <GL/glcorearb.h>
 
+#include <string>
+
 namespace gfx
 {
 
@@ -85,5 +87,8 @@ struct GlFunctions
 
 // Loads every function for the current context; false when one is missing.
 bool LoadGlFunctions(GlFunctions& gl);
+
+// A linked program of the two stages, or 0 with what the compiler said added to errors.
+GLuint LinkProgram(const GlFunctions& gl, const std::string& vertex, const std::string& fragment, std::string& errors);
 
 }  // namespace gfx
