@@ -387,25 +387,10 @@ void BareProgram::DrawFrame(const Matrix& projection, const BareFrame& frame)
 
 Image BareProgram::ReadPixels()
 {
-    Image image;
     if (!state->ready)
-        return image;
+        return {};
     CurrentFor current(state->context);
-    const GlFunctions& gl = state->gl;
-    image.width = state->width;
-    image.height = state->height;
-    const size_t row = static_cast<size_t>(image.width) * 4;
-    std::vector<uint8_t> upsideDown(row * static_cast<size_t>(image.height));
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, state->target);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.ReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, upsideDown.data());
-    image.rgba.resize(upsideDown.size());
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(image.rgba.data() + static_cast<size_t>(y) * row,
-                    upsideDown.data() + static_cast<size_t>(image.height - 1 - y) * row, row);
-    for (size_t i = 3; i < image.rgba.size(); i += 4)
-        image.rgba[i] = 255;
-    return image;
+    return ReadOpaquePixels(state->gl, state->target, state->width, state->height);
 }
 
 void FinishRendering()

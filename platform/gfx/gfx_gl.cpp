@@ -72,6 +72,26 @@ GLuint LinkProgram(const GlFunctions& gl, const std::string& vertex, const std::
     return program;
 }
 
+Image ReadOpaquePixels(const GlFunctions& gl, GLuint framebuffer, int width, int height)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> upsideDown(row * static_cast<size_t>(height));
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, upsideDown.data());
+    image.rgba.resize(upsideDown.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.rgba.data() + static_cast<size_t>(y) * row,
+                    upsideDown.data() + static_cast<size_t>(height - 1 - y) * row, row);
+    // A drawn frame has no alpha of its own: what is shown is opaque.
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        image.rgba[i] = 255;
+    return image;
+}
+
 namespace
 {
 
@@ -987,23 +1007,7 @@ public:
 
     Image ReadPixels() override
     {
-        Image image;
-        image.width = backBufferWidth;
-        image.height = backBufferHeight;
-        const size_t row = static_cast<size_t>(image.width) * 4;
-        std::vector<uint8_t> upsideDown(row * static_cast<size_t>(image.height));
-        const GlFunctions& gl = shared->gl;
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer);
-        gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl.ReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, upsideDown.data());
-        image.rgba.resize(upsideDown.size());
-        for (int y = 0; y < image.height; ++y)
-            std::memcpy(image.rgba.data() + static_cast<size_t>(y) * row,
-                        upsideDown.data() + static_cast<size_t>(image.height - 1 - y) * row, row);
-        // The back buffer has no alpha of its own: what is shown is opaque.
-        for (size_t i = 3; i < image.rgba.size(); i += 4)
-            image.rgba[i] = 255;
-        return image;
+        return ReadOpaquePixels(shared->gl, backBuffer, backBufferWidth, backBufferHeight);
     }
 
 private:

@@ -3,6 +3,8 @@
 // Platform-internal: the OpenGL 3.3 core functions the real backend calls, loaded through
 // os::GlFunctionAddress (GLEW does not work under EGL).
 
+#include "platform/gfx/gfx.h"
+
 #include <GL/glcorearb.h>
 
 #include <string>
@@ -90,5 +92,8 @@ bool LoadGlFunctions(GlFunctions& gl);
 
 // A linked program of the two stages, or 0 with what the compiler said added to errors.
 GLuint LinkProgram(const GlFunctions& gl, const std::string& vertex, const std::string& fragment, std::string& errors);
+
+// A framebuffer's pixels, top row first, with alpha made opaque.
+Image ReadOpaquePixels(const GlFunctions& gl, GLuint framebuffer, int width, int height);
 
 }  // namespace gfx
