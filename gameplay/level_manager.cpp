@@ -159,7 +159,7 @@ std::string LevelManager::GetCurrentLevelName() const
     return currentLevel < levelOrder.size() ? levelOrder[currentLevel] : std::string();
 }
 
-void LevelManager::AddToSpawnedObjectList(ObjectId objectId, bool saveable, Space space)
+SpawnedObjectNode* LevelManager::AddToSpawnedObjectList(ObjectId objectId, bool saveable, Space space)
 {
     // An object on a Space outside the five is listed with the background, so that leaving
     // the level still destroys it.
@@ -167,6 +167,7 @@ void LevelManager::AddToSpawnedObjectList(ObjectId objectId, bool saveable, Spac
     node->objectId = objectId;
     node->saveable = saveable;
     LinkAtTail(layers[IsSpace(space) ? space : SpaceBackground].spawnedObjects, node);
+    return node;
 }
 
 void LevelManager::RemoveFromSpawnedObjectList(ObjectId objectId)
@@ -209,10 +210,7 @@ void LevelManager::LoadLevel(const std::string& name)
         GameObject* title = CreateNamedObject(TitleOf(name), SpaceLayer1);
         for (GameObject* object : {overlay, title})
             if (object)
-            {
-                AddToSpawnedObjectList(object->id, true, SpaceBackground);
-                layers[SpaceBackground].spawnedObjects.tail->levelStart = true;
-            }
+                AddToSpawnedObjectList(object->id, true, SpaceBackground)->levelStart = true;
         PostMusicEvent(TitleStingEvent);
         AnimateTitle(IdOf(title), IdOf(overlay));
     }

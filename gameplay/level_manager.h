@@ -81,7 +81,7 @@ public:
     static void PreviousLayer();
     void SetCurrentLayer(Space layer);
 
-    void AddToSpawnedObjectList(ObjectId objectId, bool saveable, Space space);
+    SpawnedObjectNode* AddToSpawnedObjectList(ObjectId objectId, bool saveable, Space space);
     void RemoveFromSpawnedObjectList(ObjectId objectId) override;
 
     // Each saved-verse file the resource manager finds at start-up goes to the verse recorder.
